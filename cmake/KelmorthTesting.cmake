@@ -1,0 +1,28 @@
+# kelmorth_add_gtest(NAME SOURCES a.cpp b.cpp LIBS lib1 lib2)
+# A GoogleTest executable whose tests CTest discovers one by one. Tests run with
+# the offscreen Qt platform and a private settings/station directory so that they
+# never touch the user's files.
+function(kelmorth_add_gtest name)
+    if(NOT KELMORTH_TESTS)
+        return()
+    endif()
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
+    gtest_discover_tests(${name}
+        DISCOVERY_TIMEOUT 60
+        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=0")
+endfunction()
+
+# kelmorth_add_qtest(NAME SOURCES a.cpp LIBS ...): a Qt Test widget test run offscreen.
+function(kelmorth_add_qtest name)
+    if(NOT KELMORTH_TESTS)
+        return()
+    endif()
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS} Qt6::Test)
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=0")
+endfunction()

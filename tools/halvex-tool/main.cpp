@@ -1,0 +1,64 @@
+// halvex-tool: the suite's decoders, file conversions and predictions on the
+// command line, calling the same code as the programs.
+
+#include "platform/station_dir.h"
+#include "tool_command.h"
+
+#include <QCoreApplication>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace tool {
+
+std::vector<ToolCommand>& commands() {
+    static std::vector<ToolCommand> all;
+    return all;
+}
+
+int fail(const char* command, const QString& message) {
+    std::fprintf(stderr, "halvex-tool %s: %s\n", command, qPrintable(message));
+    return 2;
+}
+
+} // namespace tool
+
+namespace {
+
+void printUsage() {
+    std::printf("usage: halvex-tool [--home DIR] COMMAND [ARGS...]\n\ncommands:\n");
+    auto all = tool::commands();
+    std::sort(all.begin(), all.end(), [](const tool::ToolCommand& a, const tool::ToolCommand& b) {
+        return qstrcmp(a.name, b.name) < 0;
+    });
+    for (const tool::ToolCommand& c : all)
+        std::printf("  %s %s\n      %s\n", c.name, c.usage, c.summary);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QStringList args = QCoreApplication::arguments();
+    if (!platform::StationDir::initialise(args)) {
+        std::fprintf(stderr, "halvex-tool: cannot create the station directory %s\n",
+                     qPrintable(platform::StationDir::choose(args)));
+        return 1;
+    }
+    platform::StationDir::seed(platform::StationDir::productDataDir());
+    args = platform::withoutHomeArgument(args);
+    args.removeFirst();
+    if (args.isEmpty() || args.first() == QLatin1String("--help") ||
+        args.first() == QLatin1String("-h") || args.first() == QLatin1String("help")) {
+        printUsage();
+        return args.isEmpty() ? 2 : 0;
+    }
+    const QString name = args.takeFirst();
+    for (const tool::ToolCommand& c : tool::commands()) {
+        if (name == QLatin1String(c.name))
+            return c.run(args);
+    }
+    std::fprintf(stderr, "halvex-tool: unknown command '%s'\n\n", qPrintable(name));
+    printUsage();
+    return 2;
+}
