@@ -1,0 +1,107 @@
+#include "document.h"
+
+#include "document_template.h"
+#include "named_file_dialog.h"
+
+#include "framework_messages.h"
+#include "message_box.h"
+
+#include <QFileInfo>
+
+namespace platform {
+
+bool DocumentTemplate::matches(const QString& path) const {
+    return !extension.isEmpty() && path.endsWith(extension, Qt::CaseInsensitive);
+}
+
+void Document::setPath(const QString& path) {
+    m_path = path;
+    setTitle(QFileInfo(path).fileName());
+}
+
+void Document::setTitle(const QString& title) {
+    if (title == m_title)
+        return;
+    m_title = title;
+    emit titleChanged(title);
+}
+
+void Document::setModified(bool modified) {
+    if (modified == m_modified)
+        return;
+    m_modified = modified;
+    emit modifiedChanged(modified);
+}
+
+bool Document::save(QWidget* dialogParent) {
+    if (m_path.isEmpty())
+        return saveAs(dialogParent);
+    QString error;
+    if (!saveFile(m_path, &error)) {
+        showMessage(
+            dialogParent, frameworkMessages(), fwmsg::kFailedToSave,
+            {QMessageBox::Warning, QMessageBox::Ok, QMessageBox::NoButton, {m_path, error}});
+        return false;
+    }
+    setModified(false);
+    return true;
+}
+
+bool Document::saveAs(QWidget* dialogParent) {
+    const QString ext = m_template ? m_template->extension.mid(1) : QString();
+    const QString filter =
+        m_template ? QStringLiteral("%1|*%2||").arg(m_template->filter, m_template->extension)
+                   : QStringLiteral("All Files (*.*)|*.*||");
+    CNamedFileDialog dialog(CNamedFileDialog::Mode::Save, QStringLiteral("Save As"), ext, filter);
+    dialog.setFileName(m_path.isEmpty() ? m_title : m_path);
+    if (!dialog.exec(dialogParent))
+        return false;
+    QString error;
+    if (!saveFile(dialog.path(), &error)) {
+        showMessage(
+            dialogParent, frameworkMessages(), fwmsg::kFailedToSave,
+            {QMessageBox::Warning, QMessageBox::Ok, QMessageBox::NoButton, {dialog.path(), error}});
+        return false;
+    }
+    setPath(dialog.path());
+    setModified(false);
+    emit savedAs(dialog.path());
+    return true;
+}
+
+bool Document::saveModified(QWidget* dialogParent) {
+    if (!m_modified)
+        return true;
+    const auto answer = showMessage(dialogParent, frameworkMessages(), fwmsg::kAskToSave,
+                                    {QMessageBox::Question,
+                                     QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+                                     QMessageBox::Yes,
+                                     {m_title}});
+    if (answer == QMessageBox::Cancel)
+        return false;
+    if (answer == QMessageBox::Yes)
+        return save(dialogParent);
+    return true;
+}
+
+bool Document::onCommand(int id) {
+    if (id == cmd::kFileSave) {
+        save(nullptr);
+        return true;
+    }
+    if (id == cmd::kFileSaveAs) {
+        saveAs(nullptr);
+        return true;
+    }
+    return false;
+}
+
+bool Document::onUpdateCommand(CommandState& state) {
+    if (state.id == cmd::kFileSave || state.id == cmd::kFileSaveAs) {
+        state.enabled = true;
+        return true;
+    }
+    return false;
+}
+
+} // namespace platform

@@ -1,0 +1,18 @@
+#pragma once
+// The framework's own messages (opening, saving, closing documents), numbered in
+// a range apart from the programs' tables.
+
+#include "message_table.h"
+
+namespace platform {
+
+namespace fwmsg {
+inline constexpr int kFailedToOpen = 0xF100;
+inline constexpr int kFailedToSave = 0xF101;
+inline constexpr int kAskToSave = 0xF102;
+inline constexpr int kUnknownType = 0xF103;
+} // namespace fwmsg
+
+const MessageTable& frameworkMessages();
+
+} // namespace platform
