@@ -1,0 +1,69 @@
+#pragma once
+// What a radiometer sees, as the synthesisers ask for it: one row at a time, at
+// whatever resolution the broadcast format needs (840 pixels for a WEFAX line,
+// 909 for an APT channel, 2250 for a Meteor line). Rows run from the top of the
+// picture (north for every polar pass and every geostationary sector) to the
+// bottom, columns from west to east. The synthesisers turn this into broadcast
+// order themselves (Meteosat bottom-up and right to left, ascending passes
+// rotated), so a source never needs to know the satellite.
+//
+// Sources are immutable after construction and may be shared between threads.
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <vector>
+
+namespace synth {
+
+class PictureSource {
+public:
+    virtual ~PictureSource() = default;
+    // Fills out with row y (0 = top) of a picture rows high, scaled to out.size()
+    // columns. Values are brightness 0 (black) to 255 (white).
+    virtual void renderRow(int y, int rows, std::span<std::uint8_t> out) const = 0;
+};
+
+// A plain test chart that shows orientation at a glance: a white block in the top
+// left corner, a black block in the bottom right, a grey ramp across the top, an
+// eight-step wedge, a grid and a ring. The variant shifts the background and the
+// grid so that two channels or two pictures are told apart by eye.
+class TestChart : public PictureSource {
+public:
+    explicit TestChart(int variant = 0) : m_variant(variant) {}
+    void renderRow(int y, int rows, std::span<std::uint8_t> out) const override;
+
+private:
+    int m_variant;
+};
+
+// One grey value everywhere (decoder tests, level checks).
+class FlatPicture : public PictureSource {
+public:
+    explicit FlatPicture(std::uint8_t value) : m_value(value) {}
+    void renderRow(int y, int rows, std::span<std::uint8_t> out) const override;
+
+private:
+    std::uint8_t m_value;
+};
+
+// A raster held in memory, top row first, resampled bilinearly to the requested
+// size. This is how pictures rendered from product data plug in.
+class RasterPicture : public PictureSource {
+public:
+    // pixels.size() must be width * height; a mismatch gives a black picture.
+    RasterPicture(int width, int height, std::vector<std::uint8_t> pixels);
+    void renderRow(int y, int rows, std::span<std::uint8_t> out) const override;
+    int width() const { return m_width; }
+    int height() const { return m_height; }
+
+private:
+    int m_width;
+    int m_height;
+    std::vector<std::uint8_t> m_pixels;
+};
+
+// The default content when a description names no source.
+std::shared_ptr<const PictureSource> defaultChart(int variant = 0);
+
+} // namespace synth
