@@ -1,0 +1,38 @@
+#pragma once
+// The database operations the hosts start from their Update menu, as sequences of
+// questions to the user (UserInterface) around the database edits, and the file
+// imports and exports they share with the command line.
+
+#include "orbit_library.h"
+#include "user_interface.h"
+
+#include <cstdint>
+#include <string>
+
+namespace skorval {
+
+enum class ElementFormat { Amsat, TwoLine };
+
+// Reads an element file and updates the slots whose catalogue numbers it names;
+// saves and re-derives when any changed. Returns the number of slot updates, or
+// -1 when the file cannot be read.
+int importElementsFile(OrbitLibrary& library, const std::string& path, ElementFormat format,
+                       ProgressSink& progress);
+
+// Writes every satellite in use in the layout; false when the file cannot be made.
+bool exportElementsFile(OrbitLibrary& library, const std::string& path, ElementFormat format);
+
+// Builds a record from the Elements dialog's fields (element set number 0).
+SatElements recordFromForm(const ElementsForm& form);
+ElementsForm formFromRecord(const SatElements& record);
+
+// The "%1" of message 1040: "1 Satellite" or "N Satellites".
+QString satellitesUpdatedText(int count);
+
+void addSatelliteAction(OrbitLibrary& library, UserInterface& ui);
+int deleteSatelliteAction(OrbitLibrary& library, UserInterface& ui);
+int editSatelliteAction(OrbitLibrary& library, UserInterface& ui);
+int updateElementsAction(OrbitLibrary& library, UserInterface& ui, std::uint32_t flags);
+void exportElementsAction(OrbitLibrary& library, UserInterface& ui, bool amsat);
+
+} // namespace skorval

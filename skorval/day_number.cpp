@@ -1,0 +1,72 @@
+#include "day_number.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace skorval {
+
+int fullYear(int twoDigitYear) {
+    return twoDigitYear > 78 ? 1900 + twoDigitYear : 2000 + twoDigitYear;
+}
+
+bool isLeapYear(int year) {
+    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
+
+namespace {
+
+// Days from 1 January 1970 to the given civil date (proleptic Gregorian).
+std::int64_t daysFromCivil(std::int64_t y, unsigned m, unsigned d) {
+    y -= m <= 2;
+    const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
+    const unsigned yoe = static_cast<unsigned>(y - era * 400);
+    const unsigned doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
+    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + static_cast<std::int64_t>(doe) - 719468;
+}
+
+} // namespace
+
+double baseDayNumber(int year) {
+    return kDayNumber1970 + static_cast<double>(daysFromCivil(year, 1, 1));
+}
+
+double epochDayNumber(int twoDigitYear, double epochDay) {
+    return baseDayNumber(fullYear(twoDigitYear)) + epochDay - 1.0;
+}
+
+double dayNumberFromCalendarTime(std::int64_t seconds) {
+    // Whole days and the second of the day are split first so that the fraction
+    // keeps its full precision.
+    std::int64_t days = seconds / 86400;
+    std::int64_t rest = seconds % 86400;
+    if (rest < 0) {
+        rest += 86400;
+        --days;
+    }
+    return kDayNumber1970 + static_cast<double>(days) + static_cast<double>(rest) / 86400.0;
+}
+
+double dayNumberFromSystemTime(const SkorvalSystemTime& utc) {
+    const unsigned month = std::clamp<unsigned>(utc.month, 1, 12);
+    const unsigned day = std::clamp<unsigned>(utc.day, 1, 31);
+    const double seconds =
+        utc.hour * 3600.0 + utc.minute * 60.0 + utc.second + utc.millisecond / 1000.0;
+    return kDayNumber1970 + static_cast<double>(daysFromCivil(utc.year, month, day)) +
+           seconds / 86400.0;
+}
+
+std::int32_t calendarTimeFromDayNumber(double dayNumber) {
+    // The reference is midnight UTC of 1 January 1980; the forward conversion is
+    // UTC too, so a time survives the round trip whatever the local zone is.
+    const double seconds =
+        static_cast<double>(kCalendarTime1980) + (dayNumber - kDayNumber1980) * 86400.0;
+    if (!(seconds > std::numeric_limits<std::int32_t>::min()))
+        return std::numeric_limits<std::int32_t>::min();
+    if (!(seconds < std::numeric_limits<std::int32_t>::max()))
+        return std::numeric_limits<std::int32_t>::max();
+    return static_cast<std::int32_t>(seconds);
+}
+
+} // namespace skorval

@@ -1,0 +1,174 @@
+#pragma once
+/* The C interface of libskorval.so, the orbit library shared by halvex and zenolt.
+ *
+ * The library owns the element database (one table shared by every running
+ * program of the user), the element text formats, orbit propagation, pass
+ * prediction and the drawing of tracking windows. Hosts call these functions from
+ * their user-interface thread. Records cross the boundary by value; nothing
+ * allocated on one side is freed on the other. No function throws: failures are
+ * reported by results (0, -1 or an empty record).
+ *
+ * Times are calendar times (seconds since 1 January 1970, UTC, 32 bits) or
+ * system-time records in UTC. Longitudes are positive towards the west.
+ *
+ * Environment variables read when the library first starts:
+ *   KELMORTH_HOME          the station directory that holds TRACK.SAT (the programs
+ *                          export it at start-up).
+ *   SKORVAL_SHM_PREFIX     test only: replaces the per-user name prefix of the shared
+ *                          blocks ("/kelmorth-<uid>") so that parallel test runs
+ *                          never share a table with each other or with the user's
+ *                          running programs. Must start with "/" and contain no
+ *                          other "/".
+ */
+
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* One slot of the element table; also the block SkorvalGetSatData copies out.
+ * Little-endian, 88 bytes; the offsets are part of the interface. */
+typedef struct SatElements {
+    char name[10];              /*  0 NUL-terminated */
+    uint16_t catalogueNumber;   /* 10 1..65535 for a real satellite */
+    int16_t epochYear;          /* 12 two digits, -1 marks an empty slot */
+    uint8_t reserved1[2];       /* 14 zero */
+    double epochDay;            /* 16 day of year with fraction, 1.0 = 1 January 00:00 */
+    uint16_t elementSet;        /* 24 0 when unknown */
+    uint8_t reserved2[6];       /* 26 zero */
+    double inclinationDeg;      /* 32 */
+    double ascendingNodeDeg;    /* 40 right ascension of the ascending node */
+    double eccentricity;        /* 48 */
+    double argPerigeeDeg;       /* 56 */
+    double meanAnomalyDeg;      /* 64 at epoch */
+    double meanMotionRevPerDay; /* 72 */
+    double decayRevPerDay2;     /* 80 change of mean motion */
+} SatElements;
+
+/* Result of a pass search, 48 bytes. When no pass was found within the 7-day
+ * horizon, rise and set lie 604800 seconds or more apart. */
+typedef struct PassInfo {
+    int32_t riseTime;       /*  0 calendar time */
+    int32_t setTime;        /*  4 */
+    int32_t startTime;      /*  8 reaches the minimum elevation (the rise without one) */
+    int32_t endTime;        /* 12 falls below the minimum elevation (the set without one) */
+    double maxElevationDeg; /* 16 */
+    double riseAzimuthDeg;  /* 24 */
+    double setAzimuthDeg;   /* 32 */
+    uint8_t reserved[8];    /* 40 zero */
+} PassInfo;
+
+/* Azimuth (0 north, 90 east) and elevation, degrees; 16 bytes. */
+typedef struct LookAngles {
+    double azimuthDeg;
+    double elevationDeg;
+} LookAngles;
+
+/* A system-time record in UTC. */
+typedef struct SkorvalSystemTime {
+    uint16_t year;
+    uint16_t month;
+    uint16_t dayOfWeek;
+    uint16_t day;
+    uint16_t hour;
+    uint16_t minute;
+    uint16_t second;
+    uint16_t millisecond;
+} SkorvalSystemTime;
+
+/* The surface a tracking window is drawn into: 32-bit pixels 0xffRRGGBB, rows top
+ * down, bytesPerLine apart. */
+typedef struct SkorvalSurface {
+    uint8_t* bits;
+    int32_t width;
+    int32_t height;
+    int32_t bytesPerLine;
+} SkorvalSurface;
+
+typedef struct SkorvalRect {
+    int32_t left;
+    int32_t top;
+    int32_t right;
+    int32_t bottom;
+} SkorvalRect;
+
+/* Display flags of the tracking-window functions. */
+enum {
+    SKORVAL_SHOW_GROUND_TRACK = 0x0001,
+    SKORVAL_SHOW_FOOTPRINT = 0x0002,
+    SKORVAL_SHOW_NAMES = 0x0004,
+    SKORVAL_BEEP = 0x0008,
+    SKORVAL_ALTERNATE_MAP = 0x0010,
+    SKORVAL_PRINTER = 0x0020,
+    SKORVAL_LOCAL_TIME = 0x0040,
+    SKORVAL_ROW_LAT_LONG = 0x0100,
+    SKORVAL_ROW_MAX = 0x0200,
+    SKORVAL_ROW_RISE = 0x0400,
+    SKORVAL_ROW_PASS = 0x0800,
+    SKORVAL_CONFIGURABLE_SUMMARY = 0x1000
+};
+
+/* Update flags of SkorvalUpdateElements. */
+enum {
+    SKORVAL_UPDATE_EDIT = 0x01,
+    SKORVAL_UPDATE_DATABASE = 0x02,
+    SKORVAL_UPDATE_AMSAT = 0x04,
+    SKORVAL_UPDATE_TWO_LINE = 0x08,
+    SKORVAL_UPDATE_INTERNET = 0x10
+};
+
+/* Tracking windows. A window slot is 0..19; -1 when all 20 are in use. */
+int SkorvalInitializeWindow(uint32_t displayFlags);
+int SkorvalCloseWindow(int windowSlot);
+void SkorvalDrawTrackWindow(int windowSlot, uint32_t displayFlags, SkorvalSurface* target,
+                            int32_t time, const int satelliteSlots[6], const SkorvalRect* rect);
+void SkorvalReloadMap(int windowSlot, uint32_t displayFlags);
+int SkorvalGetWindowHeight(uint32_t displayFlags);
+
+/* Observer and clock. */
+void SkorvalSetUserLocation(double latitudeDeg, double westLongitudeDeg);
+void SkorvalNewTime(void);
+void SkorvalSetSlip(int slip);
+
+/* Element database. A satellite slot is 0 (the Sun) to 64, -1 none. */
+int SkorvalGetSatIndex(const char* name);
+SatElements SkorvalGetSatData(const char* name);
+int SkorvalSelectSatellite(char* nameBuffer, int leaveOutSun);
+int SkorvalUpdateElements(uint32_t updateFlags);
+void SkorvalAddSatellite(void);
+int SkorvalDelSatellite(void);
+void SkorvalExportElements(int amsat);
+
+/* Positions and passes. */
+LookAngles SkorvalGetSatPosition(int satelliteSlot, int32_t time);
+LookAngles SkorvalGetSatPosSys(int satelliteSlot, SkorvalSystemTime utc);
+LookAngles SkorvalGetSatPosLoc(int satelliteSlot, double latitudeDeg, double westLongitudeDeg,
+                               SkorvalSystemTime utc);
+PassInfo SkorvalGetNextPass(int satelliteSlot, int32_t time, double minElevationDeg,
+                            int inProgress);
+int32_t SkorvalGetRiseTime(int satelliteSlot);
+
+#ifdef __cplusplus
+} /* extern "C" */
+
+#include <cstddef>
+
+static_assert(sizeof(SatElements) == 88);
+static_assert(offsetof(SatElements, catalogueNumber) == 10);
+static_assert(offsetof(SatElements, epochYear) == 12);
+static_assert(offsetof(SatElements, epochDay) == 16);
+static_assert(offsetof(SatElements, elementSet) == 24);
+static_assert(offsetof(SatElements, inclinationDeg) == 32);
+static_assert(offsetof(SatElements, ascendingNodeDeg) == 40);
+static_assert(offsetof(SatElements, eccentricity) == 48);
+static_assert(offsetof(SatElements, argPerigeeDeg) == 56);
+static_assert(offsetof(SatElements, meanAnomalyDeg) == 64);
+static_assert(offsetof(SatElements, meanMotionRevPerDay) == 72);
+static_assert(offsetof(SatElements, decayRevPerDay2) == 80);
+static_assert(sizeof(PassInfo) == 48);
+static_assert(offsetof(PassInfo, maxElevationDeg) == 16);
+static_assert(offsetof(PassInfo, setAzimuthDeg) == 32);
+static_assert(sizeof(LookAngles) == 16);
+static_assert(sizeof(SkorvalSystemTime) == 16);
+#endif

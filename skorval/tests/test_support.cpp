@@ -1,0 +1,146 @@
+#include "test_support.h"
+
+#include "skorval/day_number.h"
+#include "skorval/orbit_constants.h"
+
+#include <QDir>
+
+#include <atomic>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+namespace skorval::test {
+
+namespace {
+
+// Every test process gets a private station directory and shared-memory prefix
+// before anything can reach the library's own instance, so no test ever sees the
+// user's TRACK.SAT or the table of the user's running programs.
+struct ProcessIsolation {
+    QTemporaryDir home;
+    ProcessIsolation() {
+        setenv("KELMORTH_HOME", home.path().toLocal8Bit().constData(), 1);
+        setenv("SKORVAL_SHM_PREFIX", uniqueShmPrefix().c_str(), 1);
+    }
+};
+const ProcessIsolation g_isolation;
+
+} // namespace
+
+std::string uniqueShmPrefix() {
+    static std::atomic<int> counter{0};
+    return "/skorval-test-" + std::to_string(getpid()) + "-" + std::to_string(counter++);
+}
+
+bool shmExists(const std::string& name) {
+    const int fd = shm_open(name.c_str(), O_RDONLY, 0);
+    if (fd < 0)
+        return false;
+    close(fd);
+    return true;
+}
+
+void writeFile(const std::string& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+}
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+TestStation::TestStation() : m_names(SharedNames::withPrefix(uniqueShmPrefix())) {
+    setenv("KELMORTH_HOME", m_dir.path().toLocal8Bit().constData(), 1);
+}
+
+TestStation::~TestStation() {
+    // Back to the process-wide directory, so later tests never write into a
+    // removed one.
+    setenv("KELMORTH_HOME", g_isolation.home.path().toLocal8Bit().constData(), 1);
+    shm_unlink(m_names.elementData.c_str());
+    shm_unlink(m_names.updateTime.c_str());
+    shm_unlink(m_names.lock.c_str());
+}
+
+std::string TestStation::path() const {
+    return m_dir.path().toStdString();
+}
+
+std::string TestStation::filePath(const std::string& name) const {
+    return path() + "/" + name;
+}
+
+void TestStation::writeTrackSat(const std::vector<SatElements>& satellites) const {
+    std::vector<std::uint8_t> bytes;
+    for (std::size_t i = 0; i + 1 < kSlotCount; ++i)
+        writeFileRecord(i < satellites.size() ? satellites[i] : emptyRecord(), bytes);
+    writeFile(filePath("TRACK.SAT"), std::string(bytes.begin(), bytes.end()));
+}
+
+std::unique_ptr<OrbitLibrary> TestStation::openLibrary(std::int32_t fixedTime) const {
+    return std::make_unique<OrbitLibrary>(m_names, [fixedTime] { return fixedTime; });
+}
+
+SatElements makeRecord(const std::string& name, std::uint16_t catalogueNumber) {
+    SatElements e = noaa19();
+    setRecordName(e, name);
+    e.catalogueNumber = catalogueNumber;
+    return e;
+}
+
+SatElements noaa19() {
+    SatElements e{};
+    setRecordName(e, "NOAA 19");
+    e.catalogueNumber = 33591;
+    e.epochYear = 21;
+    e.epochDay = 24.11321805;
+    e.elementSet = 999;
+    e.inclinationDeg = 99.1927;
+    e.ascendingNodeDeg = 41.1717;
+    e.eccentricity = 0.0014063;
+    e.argPerigeeDeg = 173.6595;
+    e.meanAnomalyDeg = 186.4756;
+    e.meanMotionRevPerDay = 14.12449631;
+    e.decayRevPerDay2 = 0.00000047;
+    return e;
+}
+
+SatElements geostationaryAt(double westLongitudeDeg, double epochDay) {
+    // A circular equatorial orbit turning with the Earth: at the epoch the
+    // satellite's right ascension is the sidereal angle less its west longitude.
+    SatElements e{};
+    setRecordName(e, "GEO");
+    e.catalogueNumber = 40000;
+    e.epochYear = 21;
+    e.epochDay = epochDay;
+    e.inclinationDeg = 0.0;
+    e.eccentricity = 0.0;
+    e.meanMotionRevPerDay = 1.00273791;
+    const double theta = siderealAngleDeg(epochDayNumber(21, epochDay));
+    double anomaly = std::fmod(theta - westLongitudeDeg, 360.0);
+    if (anomaly < 0)
+        anomaly += 360.0;
+    e.meanAnomalyDeg = anomaly;
+    return e;
+}
+
+std::int32_t utcTime(int year, int month, int day, int hour, int minute, int second) {
+    SkorvalSystemTime t{};
+    t.year = static_cast<std::uint16_t>(year);
+    t.month = static_cast<std::uint16_t>(month);
+    t.day = static_cast<std::uint16_t>(day);
+    t.hour = static_cast<std::uint16_t>(hour);
+    t.minute = static_cast<std::uint16_t>(minute);
+    t.second = static_cast<std::uint16_t>(second);
+    return calendarTimeFromDayNumber(dayNumberFromSystemTime(t) + 1e-9);
+}
+
+} // namespace skorval::test

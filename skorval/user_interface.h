@@ -1,0 +1,93 @@
+#pragma once
+// What the database operations ask of the user: choosing a satellite, editing
+// elements, confirmations and messages, file names and the "Auto Update" progress
+// lines. The library's dialogs implement it; until they are installed, the
+// default answers Cancel to every question and shows nothing, so every
+// interactive export ends with its "nothing done" result.
+//
+// Called on the hosts' user-interface thread only.
+
+#include "progress_sink.h"
+#include "skorval_messages.h"
+
+#include <QStringList>
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace skorval {
+
+// The fields of the "Elements" dialog; the epoch is year × 1000 + day of year.
+struct ElementsForm {
+    std::string name;
+    std::uint32_t catalogueNumber = 0;
+    double epoch = 95001.0;
+    double inclinationDeg = 99.0;
+    double ascendingNodeDeg = 0.0;
+    double eccentricity = 0.0;
+    double argPerigeeDeg = 0.0;
+    double meanAnomalyDeg = 0.0;
+    double meanMotionRevPerDay = 14.0;
+    double decayRevPerDay2 = 0.0;
+};
+
+enum class ElementsMode { New, Edit };
+
+// Checks a form when the user presses OK: 0 lets the dialog close; a message
+// number (1032..1034) is shown and the dialog stays; kFieldOutOfRange means a
+// field lies outside its range.
+constexpr int kFieldOutOfRange = -1;
+using ElementsValidator = std::function<int(const ElementsForm&)>;
+
+class UserInterface {
+public:
+    virtual ~UserInterface() = default;
+
+    // "Select Satellite ": the chosen entry's index, or nothing on Cancel.
+    virtual std::optional<std::size_t> selectSatellite(const std::vector<std::string>& entries) {
+        (void)entries;
+        return std::nullopt;
+    }
+    // "Elements": the accepted form (validate returned 0 for it), or nothing.
+    virtual std::optional<ElementsForm> editElements(const ElementsForm& initial, ElementsMode mode,
+                                                     const ElementsValidator& validate) {
+        (void)initial, (void)mode, (void)validate;
+        return std::nullopt;
+    }
+    // A message with OK and Cancel; true on OK.
+    virtual bool confirm(int messageId, const QStringList& args, MessageIcon icon) {
+        (void)messageId, (void)args, (void)icon;
+        return false;
+    }
+    virtual void showMessage(int messageId, const QStringList& args, MessageIcon icon) {
+        (void)messageId, (void)args, (void)icon;
+    }
+    // File dialogs with a suggested name; nothing on Cancel.
+    virtual std::optional<std::string> chooseOpenFile(const std::string& suggestedName) {
+        (void)suggestedName;
+        return std::nullopt;
+    }
+    virtual std::optional<std::string> chooseSaveFile(const std::string& suggestedName) {
+        (void)suggestedName;
+        return std::nullopt;
+    }
+    // The "Auto Update" window: opened before a parse, closed after it.
+    virtual ProgressSink& openProgress() { return m_noProgress; }
+    virtual void closeProgress() {}
+
+private:
+    NullProgress m_noProgress;
+};
+
+// The interface the exports use; setUserInterface(nullptr) restores the default.
+UserInterface& userInterface();
+void setUserInterface(UserInterface* ui);
+
+// Whether every field lies in the range the Elements dialog enforces.
+bool elementsFormInRange(const ElementsForm& form);
+
+} // namespace skorval

@@ -1,0 +1,394 @@
+// halvex-tool commands on the orbit library: the element database, pass lists,
+// look angles and the pass-search benchmark.
+
+#include "tool_command.h"
+
+#include "skorval/database_actions.h"
+#include "skorval/day_number.h"
+#include "skorval/element_record.h"
+#include "skorval/orbit_library.h"
+#include "skorval/pass_predictor.h"
+#include "skorval/propagator.h"
+#include "skorval/skorval_messages.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTimeZone>
+
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+
+namespace {
+
+using skorval::OrbitLibrary;
+
+class PrintingProgress final : public skorval::ProgressSink {
+public:
+    void addLine(const std::string& line) override { std::fputs(line.c_str(), stdout); }
+};
+
+QString formatUtc(std::int32_t time) {
+    return QDateTime::fromSecsSinceEpoch(time, QTimeZone::utc())
+        .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+// "now", seconds since 1970, or an ISO date and time in UTC.
+std::optional<std::int32_t> parseTime(const QString& text) {
+    if (text == QLatin1String("now"))
+        return static_cast<std::int32_t>(std::time(nullptr));
+    bool ok = false;
+    const qlonglong seconds = text.toLongLong(&ok);
+    if (ok && seconds >= 0 && seconds <= INT32_MAX)
+        return static_cast<std::int32_t>(seconds);
+    QString iso = text;
+    iso.replace(QLatin1Char(' '), QLatin1Char('T'));
+    QDateTime when = QDateTime::fromString(iso, Qt::ISODate);
+    if (!when.isValid())
+        return std::nullopt;
+    if (when.timeSpec() == Qt::LocalTime)
+        when.setTimeZone(QTimeZone::utc());
+    const qint64 s = when.toSecsSinceEpoch();
+    if (s < 0 || s > INT32_MAX)
+        return std::nullopt;
+    return static_cast<std::int32_t>(s);
+}
+
+// A longitude as the library counts it (west positive): "0.55E", "12W", or a
+// plain number of degrees west.
+std::optional<double> parseLongitude(QString text) {
+    double sign = 1.0;
+    if (text.endsWith(QLatin1Char('E'), Qt::CaseInsensitive)) {
+        sign = -1.0;
+        text.chop(1);
+    } else if (text.endsWith(QLatin1Char('W'), Qt::CaseInsensitive)) {
+        text.chop(1);
+    }
+    bool ok = false;
+    const double v = text.toDouble(&ok);
+    if (!ok || v < -180.0 || v > 180.0)
+        return std::nullopt;
+    return sign * v;
+}
+
+std::optional<double> parseLatitude(QString text) {
+    double sign = 1.0;
+    if (text.endsWith(QLatin1Char('S'), Qt::CaseInsensitive)) {
+        sign = -1.0;
+        text.chop(1);
+    } else if (text.endsWith(QLatin1Char('N'), Qt::CaseInsensitive)) {
+        text.chop(1);
+    }
+    bool ok = false;
+    const double v = text.toDouble(&ok);
+    if (!ok || v < -90.0 || v > 90.0)
+        return std::nullopt;
+    return sign * v;
+}
+
+std::optional<skorval::ElementFormat> formatOption(const QString& option) {
+    if (option == QLatin1String("--amsat"))
+        return skorval::ElementFormat::Amsat;
+    if (option == QLatin1String("--tle"))
+        return skorval::ElementFormat::TwoLine;
+    return std::nullopt;
+}
+
+QString messageText(int id, const QStringList& args = {}) {
+    return skorval::messages().text(id, args);
+}
+
+// The slot of a satellite by name, or -1 after an error message.
+int findSatellite(const char* command, const QString& name) {
+    const int slot = OrbitLibrary::instance().database().index(name.toStdString());
+    if (slot < 0)
+        tool::fail(command, QStringLiteral("no satellite named '%1' in the database").arg(name));
+    return slot;
+}
+
+int elementsAdd(const QStringList& args) {
+    const char* cmd = "elements add";
+    if (args.size() != 2)
+        return tool::fail(cmd, QStringLiteral("usage: elements add NAME CATNO"));
+    const std::string name = args[0].toStdString();
+    bool ok = false;
+    const uint number = args[1].toUInt(&ok);
+    if (!ok || number == 0 || number > 65535)
+        return tool::fail(cmd, QStringLiteral("the catalogue number must be 1 to 65535"));
+    if (name.empty() || name.size() > skorval::kMaxUserNameLength)
+        return tool::fail(cmd, QStringLiteral("the name must be 1 to 8 characters"));
+    OrbitLibrary& library = OrbitLibrary::instance();
+    // A new satellite starts from the same elements as in the Elements dialog;
+    // an import then brings its real ones.
+    skorval::ElementsForm form;
+    form.name = name;
+    form.catalogueNumber = number;
+    const skorval::AddOutcome outcome = library.database().add(skorval::recordFromForm(form));
+    if (outcome == skorval::AddOutcome::NameTooLong)
+        return tool::fail(cmd, QStringLiteral("the name must be 1 to 8 characters"));
+    if (outcome != skorval::AddOutcome::Added)
+        return tool::fail(cmd, messageText(int(outcome)));
+    library.recompute();
+    std::printf("added %s, catalogue number %u, in slot %d\n", name.c_str(), number,
+                library.database().index(name));
+    return 0;
+}
+
+int elementsDelete(const QStringList& args) {
+    const char* cmd = "elements delete";
+    if (args.size() != 1)
+        return tool::fail(cmd, QStringLiteral("usage: elements delete NAME"));
+    OrbitLibrary& library = OrbitLibrary::instance();
+    const std::string name = args[0].toStdString();
+    if (library.database().index(name) == 0)
+        return tool::fail(cmd, QStringLiteral("the Sun cannot be deleted"));
+    if (!library.database().remove(name))
+        return tool::fail(cmd,
+                          QStringLiteral("no satellite named '%1' in the database").arg(args[0]));
+    library.recompute();
+    std::printf("deleted %s\n", name.c_str());
+    return 0;
+}
+
+int elementsImport(const QStringList& args) {
+    const char* cmd = "elements import";
+    if (args.size() != 2 || !formatOption(args[1]))
+        return tool::fail(cmd, QStringLiteral("usage: elements import FILE --amsat|--tle"));
+    PrintingProgress progress;
+    const int updates = skorval::importElementsFile(OrbitLibrary::instance(),
+                                                    QFile::encodeName(args[0]).toStdString(),
+                                                    *formatOption(args[1]), progress);
+    if (updates < 0)
+        return tool::fail(cmd, QStringLiteral("cannot read %1").arg(args[0]));
+    if (updates == 0) {
+        std::fprintf(stderr, "%s\n", qPrintable(messageText(1041)));
+        return 1;
+    }
+    std::printf("%s\n", qPrintable(messageText(1040, {skorval::satellitesUpdatedText(updates)})));
+    return 0;
+}
+
+int elementsExport(const QStringList& args) {
+    const char* cmd = "elements export";
+    if (args.size() != 2 || !formatOption(args[1]))
+        return tool::fail(cmd, QStringLiteral("usage: elements export FILE --amsat|--tle"));
+    if (!skorval::exportElementsFile(OrbitLibrary::instance(),
+                                     QFile::encodeName(args[0]).toStdString(),
+                                     *formatOption(args[1])))
+        return tool::fail(cmd, QStringLiteral("cannot write %1").arg(args[0]));
+    return 0;
+}
+
+int elementsList(const QStringList& args) {
+    if (!args.isEmpty())
+        return tool::fail("elements list", QStringLiteral("usage: elements list"));
+    const skorval::SlotArray records = OrbitLibrary::instance().database().snapshot();
+    std::printf("slot name       catno  epoch           incl     node     ecc        perigee  "
+                "anomaly  motion       decay\n");
+    for (int i = 0; i < skorval::kSlotCount; ++i) {
+        const SatElements& e = records[i];
+        if (!skorval::isInUse(e))
+            continue;
+        std::printf("%4d %-9s %6u  %14.8f %8.4f %8.4f %9.7f %8.4f %8.4f %11.8f %11.8f\n", i,
+                    skorval::recordName(e).c_str(), e.catalogueNumber, skorval::combinedEpoch(e),
+                    e.inclinationDeg, e.ascendingNodeDeg, e.eccentricity, e.argPerigeeDeg,
+                    e.meanAnomalyDeg, e.meanMotionRevPerDay, e.decayRevPerDay2);
+    }
+    return 0;
+}
+
+int elementsClear(const QStringList& args) {
+    if (args.size() != 1 || args[0] != QLatin1String("--yes"))
+        return tool::fail("elements clear",
+                          QStringLiteral("usage: elements clear --yes (deletes every satellite)"));
+    OrbitLibrary& library = OrbitLibrary::instance();
+    library.database().clear();
+    library.recompute();
+    return 0;
+}
+
+int elements(const QStringList& args) {
+    if (args.isEmpty())
+        return tool::fail(
+            "elements", QStringLiteral("usage: elements add|delete|import|export|list|clear ..."));
+    const QString sub = args.first();
+    const QStringList rest = args.mid(1);
+    if (sub == QLatin1String("add"))
+        return elementsAdd(rest);
+    if (sub == QLatin1String("delete"))
+        return elementsDelete(rest);
+    if (sub == QLatin1String("import"))
+        return elementsImport(rest);
+    if (sub == QLatin1String("export"))
+        return elementsExport(rest);
+    if (sub == QLatin1String("list"))
+        return elementsList(rest);
+    if (sub == QLatin1String("clear"))
+        return elementsClear(rest);
+    return tool::fail("elements", QStringLiteral("unknown subcommand '%1'").arg(sub));
+}
+
+int passes(const QStringList& args) {
+    const char* cmd = "passes";
+    if (args.isEmpty())
+        return tool::fail(cmd, QStringLiteral("usage: passes NAME [--days N] [--minel DEG] "
+                                              "[--lat DEG --lon DEG]"));
+    double days = 1.0;
+    double minElevation = 0.0;
+    std::optional<double> latitude, longitude;
+    for (qsizetype i = 1; i < args.size(); i += 2) {
+        if (i + 1 >= args.size())
+            return tool::fail(cmd, QStringLiteral("%1 needs a value").arg(args[i]));
+        const QString& option = args[i];
+        const QString& value = args[i + 1];
+        bool ok = true;
+        if (option == QLatin1String("--days")) {
+            days = value.toDouble(&ok);
+            ok = ok && days > 0.0 && days <= 7.0;
+            if (!ok)
+                return tool::fail(cmd, QStringLiteral("--days must be above 0 and at most 7"));
+        } else if (option == QLatin1String("--minel")) {
+            minElevation = value.toDouble(&ok);
+            if (!ok || minElevation < 0.0 || minElevation >= 90.0)
+                return tool::fail(cmd, QStringLiteral("--minel must be 0 to 90 degrees"));
+        } else if (option == QLatin1String("--lat")) {
+            latitude = parseLatitude(value);
+            if (!latitude)
+                return tool::fail(cmd, QStringLiteral("--lat must be -90 to 90 (or 52.2N)"));
+        } else if (option == QLatin1String("--lon")) {
+            longitude = parseLongitude(value);
+            if (!longitude)
+                return tool::fail(cmd, QStringLiteral("--lon must be -180 to 180 degrees west "
+                                                      "(or 0.55E, 12W)"));
+        } else {
+            return tool::fail(cmd, QStringLiteral("unknown option %1").arg(option));
+        }
+    }
+    if (latitude.has_value() != longitude.has_value())
+        return tool::fail(cmd, QStringLiteral("--lat and --lon go together"));
+    OrbitLibrary& library = OrbitLibrary::instance();
+    if (latitude)
+        library.setUserLocation(*latitude, *longitude);
+    const int slot = findSatellite(cmd, args[0]);
+    if (slot < 0)
+        return 2;
+    const std::int32_t start = library.now();
+    const std::int32_t end = start + static_cast<std::int32_t>(days * 86400.0);
+    const skorval::Observer& o = library.observer();
+    std::printf("passes of %s for %.3f%c %.3f%c from %s UTC\n", qPrintable(args[0]),
+                std::fabs(o.latitudeDeg), o.latitudeDeg >= 0 ? 'N' : 'S',
+                std::fabs(o.westLongitudeDeg), o.westLongitudeDeg >= 0 ? 'W' : 'E',
+                qPrintable(formatUtc(start)));
+    std::printf("rise (UTC)           set (UTC)            max el  rise az  set az");
+    std::printf(minElevation > 0.0 ? "  above minimum\n" : "\n");
+    std::int32_t t = start;
+    bool first = true;
+    int count = 0;
+    while (t < end) {
+        const PassInfo p = library.nextPass(slot, t, minElevation, first);
+        first = false;
+        if (p.setTime - p.riseTime >= 604800 || p.riseTime >= end)
+            break;
+        if (minElevation <= 0.0 || p.maxElevationDeg > minElevation) {
+            std::printf("%s  %s  %6.1f  %7.1f  %6.1f", qPrintable(formatUtc(p.riseTime)),
+                        qPrintable(formatUtc(p.setTime)), p.maxElevationDeg, p.riseAzimuthDeg,
+                        p.setAzimuthDeg);
+            if (minElevation > 0.0)
+                std::printf("  %s - %s", qPrintable(formatUtc(p.startTime).mid(11)),
+                            qPrintable(formatUtc(p.endTime).mid(11)));
+            std::printf("\n");
+            ++count;
+        }
+        t = std::max(p.setTime, t) + 1;
+    }
+    if (count == 0)
+        std::printf("no pass within %.3g days\n", days);
+    return 0;
+}
+
+int look(const QStringList& args) {
+    const char* cmd = "look";
+    if (args.size() != 2)
+        return tool::fail(cmd, QStringLiteral("usage: look NAME TIME (TIME: now, seconds since "
+                                              "1970, or 2026-12-14T13:00:00 in UTC)"));
+    const auto time = parseTime(args[1]);
+    if (!time)
+        return tool::fail(cmd, QStringLiteral("cannot read the time '%1'").arg(args[1]));
+    OrbitLibrary& library = OrbitLibrary::instance();
+    const int slot = findSatellite(cmd, args[0]);
+    if (slot < 0)
+        return 2;
+    const double t = skorval::dayNumberFromCalendarTime(*time);
+    const LookAngles a = library.position(slot, t, library.observer());
+    const skorval::OrbitPosition p = skorval::propagate(library.state(slot), t);
+    std::printf("%s at %s UTC: azimuth %.2f, elevation %.2f; over %.2f%c %.2f%c, %.0f km from "
+                "the Earth's centre\n",
+                qPrintable(args[0]), qPrintable(formatUtc(*time)), a.azimuthDeg, a.elevationDeg,
+                std::fabs(p.latitudeDeg), p.latitudeDeg >= 0 ? 'N' : 'S', std::fabs(p.longitudeDeg),
+                p.longitudeDeg >= 0 ? 'W' : 'E', p.radiusKm);
+    return 0;
+}
+
+// 64 low-orbit satellites spread over the sky (NOAA-like orbits with their nodes
+// and phases turned), each with its 7-day pass list for one observer: the work a
+// schedule does for a full database.
+int benchPasses(const QStringList& args) {
+    if (!args.isEmpty())
+        return tool::fail("bench-passes", QStringLiteral("usage: bench-passes"));
+    constexpr int kSatellites = 64;
+    const std::int32_t start = 1781000000; // June 2026
+    const skorval::Observer observer =
+        skorval::makeObserver(skorval::kDefaultLatitudeDeg, skorval::kDefaultWestLongitudeDeg);
+    std::vector<skorval::SatState> states(kSatellites);
+    for (int i = 0; i < kSatellites; ++i) {
+        SatElements e{};
+        e.epochYear = 26;
+        e.epochDay = 160.5;
+        e.inclinationDeg = 97.5 + 0.03 * i;
+        e.ascendingNodeDeg = std::fmod(i * 37.0, 360.0);
+        e.eccentricity = 0.001 + 0.00002 * i;
+        e.argPerigeeDeg = std::fmod(i * 53.0, 360.0);
+        e.meanAnomalyDeg = std::fmod(i * 71.0, 360.0);
+        e.meanMotionRevPerDay = 14.0 + 0.02 * i;
+        skorval::deriveState(e, false, states[i]);
+    }
+    const auto begin = std::chrono::steady_clock::now();
+    long total = 0;
+    const std::int32_t end = start + 7 * 86400;
+    for (const skorval::SatState& s : states) {
+        const skorval::PassPredictor predictor(observer, s);
+        std::int32_t t = start;
+        bool first = true;
+        while (t < end) {
+            const PassInfo p = predictor.pass(t, 0.0, first);
+            first = false;
+            if (p.setTime - p.riseTime >= 604800 || p.riseTime >= end)
+                break;
+            ++total;
+            t = std::max(p.setTime, t) + 1;
+        }
+    }
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+    std::printf("%d satellites, 7 days, %ld passes in %.3f s\n", kSatellites, total, seconds);
+    return 0;
+}
+
+const tool::ToolCommandRegistration kElements{
+    {"elements",
+     "add NAME CATNO | delete NAME | import FILE --amsat|--tle | export FILE "
+     "--amsat|--tle | list | clear --yes",
+     "edit the satellite element database (TRACK.SAT) shared by the running programs", elements}};
+const tool::ToolCommandRegistration kPasses{
+    {"passes", "NAME [--days N] [--minel DEG] [--lat DEG --lon DEG]",
+     "list the passes of a satellite: rise, set, maximum elevation and azimuths (UTC; "
+     "longitudes west, or 0.55E)",
+     passes}};
+const tool::ToolCommandRegistration kLook{
+    {"look", "NAME TIME", "azimuth, elevation and sub-satellite point of a satellite at a time",
+     look}};
+const tool::ToolCommandRegistration kBenchPasses{
+    {"bench-passes", "", "time the 7-day pass lists of 64 low-orbit satellites", benchPasses}};
+
+} // namespace
