@@ -1,0 +1,76 @@
+#pragma once
+// The WEFAX decoder of the geostationary worker: waits for the start tone,
+// follows the phasing to the header, decodes the header into a picture name and
+// title and resamples each 1200-sample line into the 840 x 800 picture buffer.
+// It runs over any sample source, so the worker, the batch tool and the tests
+// share it. Owned by one thread; it publishes through GeoOutputs.
+
+#include "geo_header.h"
+#include "geo_outputs.h"
+#include "geo_types.h"
+#include "gms_slip.h"
+#include "sample_source.h"
+
+#include <array>
+#include <cstdint>
+
+namespace receiver {
+
+// What the decoder asks of the thread it runs on. The defaults suit a recorded
+// stream: always running, no pauses, nothing to select.
+class GeoDecoderEnvironment {
+public:
+    virtual ~GeoDecoderEnvironment() = default;
+    virtual bool running() { return true; }
+    // A wake-able pause; returns running().
+    virtual bool pauseMs(int) { return running(); }
+    // After each tone window that did not complete a start tone: the channel
+    // schedule may want another channel now.
+    virtual void afterToneWindow() {}
+    // The shared port has come back after a suspension.
+    virtual void resumedFromSuspension() {}
+    // Local time, ms since the epoch.
+    virtual long long nowMs();
+};
+
+class GeoDecoder {
+public:
+    enum class Outcome {
+        Complete,  // 800 lines, or a GOES picture ended by its stop tone
+        Abandoned, // the port was lent away mid-picture; the picture is dropped
+        Stopped,   // the worker was stopped or the stream ended
+    };
+
+    GeoDecoder(SampleSource& source, GeoOutputs& outputs, const GeoDecoderSettings& settings,
+               GeoDecoderEnvironment& environment);
+
+    // Waits for the next picture and reads it into buffer (kGeoPixels bytes).
+    Outcome receivePicture(std::uint8_t* buffer);
+
+private:
+    bool alive();
+    bool take(std::span<std::uint8_t> out);
+    bool stillSynchronising();
+    // Section by section; each returns false when the state changed or the
+    // stream ended.
+    bool waitForPictureStart();
+    bool synchronise();
+    Outcome readLines(std::uint8_t* buffer);
+    bool takeLine();
+
+    SampleSource& m_source;
+    GeoOutputs& m_outputs;
+    GeoDecoderSettings m_settings;
+    GeoDecoderEnvironment& m_env;
+    bool m_sourceEnded = false;
+    bool m_wasSuspended = false;
+    // The type the current picture is read as (a GOES header may switch it).
+    GeoSatellite m_pictureType = GeoSatellite::Meteosat;
+    GmsSlip m_slip;
+
+    std::array<std::uint8_t, kSamplesPerLine> m_line{};
+    std::array<std::uint8_t, kGeoWidth> m_pixels{};
+    std::array<std::uint8_t, kHeaderSamples> m_header{};
+};
+
+} // namespace receiver

@@ -1,0 +1,141 @@
+#pragma once
+// The serial link to the receiver interface, one per reception worker and used
+// only on that worker's thread (the level and meter fields excepted, see
+// LevelControl). The interface streams 4800 one-byte samples a second at 57600
+// baud and takes single command bytes for input select and level steps.
+
+#include "input_select.h"
+#include "level_control.h"
+#include "port_share.h"
+#include "worker_signal.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QTime>
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <span>
+
+namespace receiver {
+
+struct LinkSettings {
+    LinkRole role = LinkRole::Geostationary;
+    int portIndex = 0; // COM1 = 0
+    // The device to open; empty means the device behind COM<portIndex + 1>.
+    QString devicePath;
+    ReceiverInput input = ReceiverInput::Geostationary1;
+    GeoChannelMode channelMode = GeoChannelMode::Channel1;
+    // HALVEX.CHN as loaded at the start of reception: 1440 bytes of '1' or '2';
+    // empty when there is no schedule.
+    QByteArray channelSchedule;
+    // AutoLevelSet: the link sets levels from the level list (type C only).
+    bool levelControl = true;
+    // The ReceiveLevels name for the satellite being received ("Meteosat" …).
+    QString levelName = QStringLiteral("Meteosat");
+    // How long one read may wait for its bytes.
+    int readTimeoutMs = 5000;
+    // Local time of day; the channel schedule follows it.
+    std::function<QTime()> clock;
+    // True while the GPS reader is using this link's port.
+    std::function<bool()> gpsHoldsPort;
+};
+
+class CReceiverLink : public LevelCommandSink {
+public:
+    static constexpr int kBlockSize = 600;
+    static constexpr int kReadAttempts = 9;
+
+    CReceiverLink(LinkSettings settings, WorkerSignal& signal);
+    ~CReceiverLink() override;
+    CReceiverLink(const CReceiverLink&) = delete;
+    CReceiverLink& operator=(const CReceiverLink&) = delete;
+
+    // Opens the port, or borrows it when sharedPort is set and the other worker
+    // holds it open; configures a fresh port and tests for data. Returns whether
+    // data is present.
+    bool Open(bool sharedPort);
+    // Reset and identification (fresh opens only). select is sent before and
+    // after the decision, with the old and the new type; by default SelectInput.
+    InterfaceType Identify(const std::function<void()>& select = {});
+    void SelectInput(bool force);
+    void SetLevel(int level);
+    void StepLevel(int delta);
+    bool ReadBlock(std::span<std::uint8_t> buffer);
+    std::uint8_t NextSample();
+    bool WriteCommand(std::span<const std::uint8_t> bytes);
+    void Close();
+
+    // NextSample for a run of samples at once.
+    void takeSamples(std::span<std::uint8_t> out);
+    void purgeInput();
+
+    bool dataPresent() const { return m_dataPresent.load(std::memory_order_acquire); }
+    bool portTried() const { return m_portTried.load(std::memory_order_acquire); }
+    bool isOpen() const { return m_port != nullptr; }
+    bool borrowed() const { return m_borrowed; }
+    InterfaceType interfaceType() const {
+        return static_cast<InterfaceType>(m_type.load(std::memory_order_acquire));
+    }
+    const LinkSettings& settings() const { return m_settings; }
+
+    // The owner tells a borrower that identification is over.
+    void markStartupDone();
+    // A borrower waits (50 ms steps, while running) for the owner's start-up and
+    // takes its interface type. Returns false when stopped first.
+    bool waitForOwnerStartup();
+
+    // This worker's published state, visible to a borrower of the same port.
+    void publishState(std::atomic<int>* state);
+    // The other worker's state on a shared port, or nullptr.
+    std::atomic<int>* peerState() const;
+
+    LevelControl& levelControl() { return m_level; }
+    // The level-list entry last loaded or stored; written by the level dialogs.
+    QString levelEntryName() const;
+    void setLevelEntryName(const QString& name);
+    // The level for this reception: the entry name, else the satellite's
+    // ReceiveLevels name (remembered as the entry name), looked up in the list.
+    int lookupLevel();
+
+    // Sees every block read, after the level meter (the polar worker counts
+    // silent samples with it).
+    void setBlockObserver(std::function<void(std::span<const std::uint8_t>)> observer) {
+        m_blockObserver = std::move(observer);
+    }
+
+    // LevelCommandSink: one level command byte.
+    void sendLevelCommand(std::uint8_t command) override;
+
+private:
+    bool openFresh();
+    bool readExactly(std::span<std::uint8_t> buffer, int timeoutMs);
+    QTime now() const;
+
+    LinkSettings m_settings;
+    WorkerSignal& m_signal;
+    std::shared_ptr<PortShare> m_share;
+    std::shared_ptr<platform::SerialPort> m_port;
+    bool m_borrowed = false;
+    std::atomic<int>* m_ownState = nullptr;
+    std::atomic<int> m_type;
+    std::atomic<bool> m_dataPresent{false};
+    std::atomic<bool> m_portTried{false};
+
+    std::array<std::uint8_t, kBlockSize> m_block{};
+    std::array<std::uint8_t, kBlockSize> m_scratch{};
+    int m_samplesLeft = 0;
+    int m_lastMinute = -1;
+    int m_lastHour = -1;
+
+    LevelControl m_level;
+    mutable std::mutex m_nameMutex;
+    QString m_levelEntryName;
+    std::function<void(std::span<const std::uint8_t>)> m_blockObserver;
+};
+
+} // namespace receiver

@@ -1,0 +1,47 @@
+#pragma once
+// Where the geostationary decoder takes its samples from: the receiver link on
+// the worker's thread, or a recorded stream in memory for the batch tool and the
+// tests.
+
+#include <cstdint>
+#include <cstring>
+#include <span>
+
+namespace receiver {
+
+class SampleSource {
+public:
+    virtual ~SampleSource() = default;
+    // Fills out with the next samples. False when the stream has ended (the end
+    // of a recording, or the worker has been stopped); what out then holds is of
+    // no use.
+    virtual bool take(std::span<std::uint8_t> out) = 0;
+};
+
+// A recorded stream held in memory; owned by one thread.
+class MemorySampleSource : public SampleSource {
+public:
+    explicit MemorySampleSource(std::span<const std::uint8_t> samples) : m_samples(samples) {}
+
+    bool take(std::span<std::uint8_t> out) override {
+        const std::size_t left = m_samples.size() - m_pos;
+        if (out.size() > left) {
+            std::memcpy(out.data(), m_samples.data() + m_pos, left);
+            std::memset(out.data() + left, 0, out.size() - left);
+            m_pos = m_samples.size();
+            return false;
+        }
+        std::memcpy(out.data(), m_samples.data() + m_pos, out.size());
+        m_pos += out.size();
+        return true;
+    }
+
+    std::size_t position() const { return m_pos; }
+    bool atEnd() const { return m_pos >= m_samples.size(); }
+
+private:
+    std::span<const std::uint8_t> m_samples;
+    std::size_t m_pos = 0;
+};
+
+} // namespace receiver

@@ -1,0 +1,244 @@
+#include "fake_interface.h"
+#include "receiver/geo_worker.h"
+#include "receiver/input_select.h"
+#include "receiver/level_list.h"
+#include "receiver/port_test.h"
+#include "receiver/receiver_link.h"
+
+#include "platform/serial_port.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+using namespace receiver;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+LinkSettings linkTo(const FakeInterface& device, LinkRole role = LinkRole::Geostationary) {
+    LinkSettings s;
+    s.role = role;
+    s.portIndex = 2;
+    s.devicePath = device.devicePath();
+    s.clock = [] { return QTime(12, 0); };
+    return s;
+}
+
+template <typename Predicate> bool waitFor(Predicate done, int ms = 5000) {
+    const auto until = Clock::now() + std::chrono::milliseconds(ms);
+    while (!done()) {
+        if (Clock::now() > until)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
+std::vector<std::uint8_t> after(const std::vector<std::uint8_t>& all, std::size_t from) {
+    return {all.begin() + static_cast<long>(std::min(from, all.size())), all.end()};
+}
+
+} // namespace
+
+TEST(InputSelect, ScheduledChannelLooksOneMinuteAhead) {
+    QByteArray schedule(kMinutesPerDay, '1');
+    schedule[0] = '2';
+    schedule[690] = '2'; // 11:30
+    const auto mode = GeoChannelMode::Scheduled;
+    EXPECT_TRUE(geoWantsChannel2(mode, schedule, 23, 59));
+    EXPECT_FALSE(geoWantsChannel2(mode, schedule, 0, 0));
+    EXPECT_TRUE(geoWantsChannel2(mode, schedule, 11, 29));
+    EXPECT_FALSE(geoWantsChannel2(mode, schedule, 11, 30));
+    EXPECT_FALSE(geoWantsChannel2(mode, QByteArray(), 23, 59)); // no schedule: channel 1
+    EXPECT_TRUE(geoWantsChannel2(GeoChannelMode::Channel2, QByteArray(), 3, 3));
+
+    using B = std::vector<std::uint8_t>;
+    EXPECT_EQ(geoSelectBytes(InterfaceType::A, ReceiverInput::Geostationary1, true), B{0x01});
+    EXPECT_EQ(geoSelectBytes(InterfaceType::C, ReceiverInput::Geostationary2, true),
+              (B{0x01, 0x9A}));
+    EXPECT_EQ(geoSelectBytes(InterfaceType::C, ReceiverInput::Polar, false), (B{0x02, 0x4A}));
+}
+
+TEST(ReceiverLink, IdentifiesSelectsAndFollowsTheScheduleAcrossMidnight) {
+    FakeInterface device({.reply = "WNWNWNWNKX72.9"});
+    LevelList::instance().setEntries({{"Meteosat", 50}});
+    WorkerSignal signal;
+    LinkSettings settings = linkTo(device);
+    QTime time(23, 58);
+    settings.clock = [&time] { return time; };
+    settings.channelMode = GeoChannelMode::Scheduled;
+    settings.channelSchedule = QByteArray(kMinutesPerDay, '1');
+    settings.channelSchedule[0] = '2';
+    CReceiverLink link(settings, signal);
+    ASSERT_TRUE(link.Open(false));
+    EXPECT_TRUE(link.dataPresent());
+    EXPECT_EQ(link.Identify(), InterfaceType::C); // both texts: type C
+
+    std::vector<std::uint8_t> expected{0x0D, 0x0C, 0x0E, 0x0E, 0x00, 0x00, 0x0A};
+    for (std::uint8_t b : setLevelSequence(50))
+        expected.push_back(b);
+    ASSERT_TRUE(waitFor([&] { return device.commands().size() >= expected.size(); }));
+    EXPECT_EQ(device.commands(), expected);
+    EXPECT_EQ(link.levelControl().level(), 50);
+    EXPECT_EQ(link.levelEntryName(), "Meteosat");
+
+    const std::size_t before = device.commands().size();
+    link.SelectInput(false); // same minute: nothing
+    time = QTime(23, 59);
+    link.SelectInput(false); // the schedule entry of 00:00 says channel 2
+    settings.levelControl = false;
+    ASSERT_TRUE(waitFor([&] { return device.commands().size() >= before + 2; }));
+    const auto sent = after(device.commands(), before);
+    ASSERT_GE(sent.size(), 2u);
+    EXPECT_EQ(sent[0], 0x01);
+    EXPECT_EQ(sent[1], 0x1A);
+    LevelList::instance().setEntries({});
+}
+
+TEST(ReceiverLink, TwoWorkersShareOnePortAndOnlyTheOwnerOpensAndCloses) {
+    FakeInterface device({.reply = "KX72.9 "});
+    GeoWorker geo;
+    GeoWorkerSettings gs;
+    gs.link = linkTo(device);
+    gs.link.levelControl = false;
+    gs.sharedPort = true;
+    ASSERT_TRUE(geo.start(gs));
+    ASSERT_TRUE(waitFor([&] { return geo.portTried(); }));
+    ASSERT_TRUE(geo.dataPresent());
+
+    WorkerSignal polarSignal;
+    std::atomic<int> polarState{1};
+    CReceiverLink polar(linkTo(device, LinkRole::Polar), polarSignal);
+    polar.publishState(&polarState);
+    ASSERT_TRUE(polar.Open(true));
+    EXPECT_TRUE(polar.borrowed());
+    ASSERT_TRUE(polar.waitForOwnerStartup());
+    EXPECT_EQ(polar.interfaceType(), InterfaceType::C);
+    EXPECT_EQ(polar.peerState(), &geo.outputs().state);
+    EXPECT_EQ(device.resetRequests(), 1);
+
+    // The borrower leaves: the owner's port stays open.
+    polar.Close();
+    platform::SerialPort probe;
+    EXPECT_FALSE(probe.open(device.devicePath()));
+    EXPECT_EQ(geo.outputs().state, GeoState::WaitingForTone);
+    geo.stop();
+    EXPECT_EQ(geo.result(), GeoWorker::Result::Ended);
+    EXPECT_TRUE(probe.open(device.devicePath())); // the owner closed it
+}
+
+TEST(ReceiverLink, GeostationaryWorkerBorrowingFromPolarWaitsOrTakesOver) {
+    FakeInterface device({.reply = "WNWNWNWN"});
+    WorkerSignal polarSignal;
+    std::atomic<int> polarState{4};
+    CReceiverLink polar(linkTo(device, LinkRole::Polar), polarSignal);
+    polar.publishState(&polarState);
+    ASSERT_TRUE(polar.Open(true));
+    EXPECT_EQ(polar.Identify(), InterfaceType::B);
+    polar.markStartupDone();
+
+    for (int polarIdle : {0, 1}) {
+        SCOPED_TRACE(polarIdle);
+        polarState = polarIdle ? 6 : 4; // AutosaveWaiting, or reading a picture
+        const std::size_t before = device.commands().size();
+        GeoWorker geo;
+        GeoWorkerSettings gs;
+        gs.link = linkTo(device);
+        gs.sharedPort = true;
+        ASSERT_TRUE(geo.start(gs));
+        const int expected = polarIdle ? GeoState::WaitingForTone : GeoState::Suspended;
+        ASSERT_TRUE(waitFor([&] { return geo.portTried(); }));
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        EXPECT_EQ(geo.outputs().state, expected);
+        EXPECT_EQ(geo.link()->interfaceType(), InterfaceType::B);
+        geo.stop();
+        // A borrower never resets the interface; an idle polar side gets the
+        // geostationary select byte.
+        const auto sent = after(device.commands(), before);
+        EXPECT_EQ(sent, polarIdle ? std::vector<std::uint8_t>{0x00} : std::vector<std::uint8_t>{});
+    }
+    EXPECT_EQ(device.resetRequests(), 1);
+    std::array<std::uint8_t, 600> block{};
+    EXPECT_TRUE(polar.ReadBlock(block)); // still open for its owner
+}
+
+TEST(GeoWorker, ReportsNoDataAndNoMemory) {
+    {
+        FakeInterface silent({.bytesPerSecond = 0});
+        GeoWorker geo;
+        GeoWorkerSettings gs;
+        gs.link = linkTo(silent);
+        gs.link.readTimeoutMs = 300;
+        ASSERT_TRUE(geo.start(gs));
+        ASSERT_TRUE(waitFor([&] { return geo.outputs().state == GeoState::Ended; }));
+        EXPECT_TRUE(geo.portTried());
+        EXPECT_FALSE(geo.dataPresent());
+        EXPECT_EQ(geo.result(), GeoWorker::Result::NoData);
+        geo.stop();
+    }
+    {
+        GeoWorker geo;
+        GeoWorkerSettings gs;
+        gs.link.devicePath = QStringLiteral("/dev/kelmorth-no-such-port");
+        ASSERT_TRUE(geo.start(gs));
+        ASSERT_TRUE(waitFor([&] { return geo.outputs().state == GeoState::Ended; }, 1000));
+        EXPECT_EQ(geo.result(), GeoWorker::Result::NoData);
+        geo.stop();
+    }
+    {
+        FakeInterface device({});
+        GeoWorker geo;
+        GeoWorkerSettings gs;
+        gs.link = linkTo(device);
+        gs.allocateBuffer = [] { return std::shared_ptr<std::uint8_t[]>(); };
+        ASSERT_TRUE(geo.start(gs));
+        ASSERT_TRUE(waitFor([&] { return geo.outputs().state == GeoState::Ended; }));
+        EXPECT_EQ(geo.result(), GeoWorker::Result::NoMemory);
+        geo.stop();
+    }
+}
+
+TEST(GeoWorker, StopsPromptlyAfterTheDeviceGoesAwayMidPicture) {
+    FakeInterface device({});
+    GeoWorker geo;
+    GeoWorkerSettings gs;
+    gs.link = linkTo(device);
+    ASSERT_TRUE(geo.start(gs));
+    ASSERT_TRUE(waitFor(
+        [&] { return geo.outputs().state == GeoState::WaitingForTone && geo.dataPresent(); }));
+    ASSERT_TRUE(geo.outputs().startNow());
+    ASSERT_TRUE(waitFor([&] { return geo.outputs().lastLine >= 1; }));
+    device.unplug();
+    // Stale samples keep the picture going without spinning or failing.
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    EXPECT_EQ(geo.outputs().state, GeoState::ReadingImage);
+    const auto start = Clock::now();
+    geo.stop();
+    EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(500));
+    EXPECT_EQ(geo.outputs().state, GeoState::Ended);
+}
+
+TEST(PortTest, ReportsWhatIsAttached) {
+    {
+        FakeInterface device({.reply = "KX72.9 ", .bytesPerSecond = 9600});
+        const PortTestReport r = testSerialPort(device.devicePath());
+        EXPECT_EQ(r.text, "Receiver interface, type C");
+        EXPECT_TRUE(r.ok);
+        EXPECT_EQ(device.commands().back(), 0x00);
+    }
+    {
+        FakeInterface device({.reply = "", .bytesPerSecond = 9600});
+        EXPECT_EQ(testSerialPort(device.devicePath()).text, "Receiver interface, type A");
+    }
+    {
+        FakeInterface device({.reply = "", .bytesPerSecond = 2000});
+        const PortTestReport r = testSerialPort(device.devicePath());
+        EXPECT_EQ(r.text, "Receiver interface, early type");
+        EXPECT_FALSE(r.ok);
+    }
+    const PortTestReport missing = testSerialPort("/dev/kelmorth-no-such-port");
+    EXPECT_EQ(missing.text, "Port Not Found");
+    EXPECT_FALSE(missing.ok);
+}
