@@ -1,18 +1,29 @@
 // halvex: the weather-satellite ground station.
 
+#include "halvex_app.h"
+#include "halvex_settings.h"
+
 #include "platform/station_dir.h"
 
 #include <QApplication>
-#include <QMainWindow>
+#include <QMessageBox>
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Kelmorth Halvex for Windows"));
-    if (!platform::StationDir::initialise(QApplication::arguments()))
+    QApplication qapp(argc, argv);
+    QApplication::setOrganizationName(QStringLiteral("Kelmorth"));
+    QApplication::setApplicationName(QString::fromLatin1(app::kHalvexTitle));
+    QApplication::setApplicationDisplayName(QStringLiteral("Halvex"));
+    if (!platform::StationDir::initialise(QApplication::arguments())) {
+        QMessageBox::critical(nullptr, QStringLiteral("Halvex"),
+                              QStringLiteral("The station directory %1 cannot be created.")
+                                  .arg(platform::StationDir::choose(QApplication::arguments())));
         return 1;
+    }
     platform::StationDir::seed(platform::StationDir::productDataDir());
-    QMainWindow window;
-    window.setWindowTitle(QApplication::applicationName());
-    window.show();
-    return app.exec();
+
+    app::CHalvexApp halvex(qapp);
+    if (!halvex.InitInstance())
+        return 1;
+    qapp.exec();
+    return halvex.ExitInstance();
 }

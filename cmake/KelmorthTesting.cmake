@@ -1,14 +1,18 @@
-# kelmorth_add_gtest(NAME SOURCES a.cpp b.cpp LIBS lib1 lib2)
+# kelmorth_add_gtest(NAME [QAPP] SOURCES a.cpp b.cpp LIBS lib1 lib2)
 # A GoogleTest executable whose tests CTest discovers one by one. Tests run with
-# the offscreen Qt platform and a private settings/station directory so that they
-# never touch the user's files.
+# the offscreen Qt platform. With QAPP the tests run inside a QApplication (for
+# widgets) with settings and station directory in a private temporary folder.
 function(kelmorth_add_gtest name)
     if(NOT KELMORTH_TESTS)
         return()
     endif()
-    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "QAPP" "" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
-    target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
+    if(ARG_QAPP)
+        target_link_libraries(${name} PRIVATE ${ARG_LIBS} kelmorth_gtest_qapp_main GTest::gtest)
+    else()
+        target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
+    endif()
     gtest_discover_tests(${name}
         DISCOVERY_TIMEOUT 60
         PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=0")

@@ -4,6 +4,7 @@
 // recent-file list, and the progress display that long operations draw.
 
 #include "command_target.h"
+#include "document.h"
 #include "document_template.h"
 
 #include <QHash>

@@ -1,0 +1,69 @@
+#pragma once
+// The application object of halvex: starts the program in its fixed order, holds
+// every setting in memory, handles the application-level commands and writes
+// the settings back at exit.
+
+#include "halvex_settings.h"
+
+#include "platform/command_target.h"
+
+#include <QObject>
+#include <QStringList>
+#include <QTimer>
+
+#include <memory>
+
+class QApplication;
+
+namespace platform {
+class SettingsStore;
+}
+
+namespace app {
+
+class CMainFrame;
+
+// Owned by the user-interface thread.
+class CHalvexApp : public QObject, public platform::CommandTarget {
+    Q_OBJECT
+public:
+    explicit CHalvexApp(QApplication& qapp);
+    ~CHalvexApp() override;
+
+    static CHalvexApp* instance();
+
+    // Start-up in its fixed order; false ends the program.
+    bool InitInstance();
+    // Shut-down: writes every setting back; returns the exit code.
+    int ExitInstance();
+
+    HalvexSettings& settings() { return m_settings; }
+    const HalvexSettings& settings() const { return m_settings; }
+    platform::SettingsStore& settingsStore() { return *m_store; }
+    CMainFrame* mainFrame() const { return m_frame.get(); }
+    // The station directory with a trailing separator.
+    QString programDirectory() const;
+    // Set when the command line named a file to open.
+    QString commandLineFile() const { return m_commandLineFile; }
+
+    bool onCommand(int id) override;
+    bool onUpdateCommand(platform::CommandState& state) override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void parseCommandLine();
+    void registerDocumentTypes();
+    void sendIdleNotification();
+
+    QApplication& m_qapp;
+    std::unique_ptr<platform::SettingsStore> m_store;
+    HalvexSettings m_settings;
+    std::unique_ptr<CMainFrame> m_frame;
+    QString m_commandLineFile;
+    bool m_started = false;
+    QTimer m_idle;
+};
+
+} // namespace app

@@ -1,0 +1,51 @@
+#include "startup_picture.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QKeyEvent>
+#include <QScreen>
+#include <QTimer>
+
+namespace app {
+
+StartupPicture* StartupPicture::showFile(const QString& path) {
+    if (path.isEmpty())
+        return nullptr;
+    QImage image;
+    if (!image.load(path, "BMP"))
+        return nullptr;
+    auto* picture = new StartupPicture(QPixmap::fromImage(image));
+    const QScreen* screen = QApplication::primaryScreen();
+    if (screen) {
+        QRect r(QPoint(0, 0), image.size());
+        r.moveCenter(screen->geometry().center());
+        picture->setGeometry(r);
+    }
+    picture->show();
+    return picture;
+}
+
+StartupPicture::StartupPicture(const QPixmap& pixmap)
+    : QLabel(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    setPixmap(pixmap);
+    setFixedSize(pixmap.size());
+    QTimer::singleShot(2000, this, &QWidget::close);
+    qApp->installEventFilter(this);
+}
+
+bool StartupPicture::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::MouseButtonPress:
+    case QEvent::NonClientAreaMouseButtonPress:
+        qApp->removeEventFilter(this);
+        close();
+        break;
+    default:
+        break;
+    }
+    return QLabel::eventFilter(watched, event);
+}
+
+} // namespace app

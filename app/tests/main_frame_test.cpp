@@ -1,0 +1,290 @@
+#include "app/halvex_app.h"
+#include "app/main_frame.h"
+#include "app/options_dialog.h"
+#include "app/progress_display.h"
+#include "app/reception_options.h"
+#include "app/status_bars.h"
+
+#include "platform/document.h"
+#include "platform/halvex_commands.h"
+#include "platform/settings_store.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QImage>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPainter>
+#include <QPushButton>
+#include <QSettings>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using namespace app;
+
+namespace {
+
+constexpr int kProbe = 40001; // a command every test target may claim
+
+std::vector<QString>* g_log = nullptr;
+
+// A target that handles kProbe when told to, and writes down who did.
+struct Claim {
+    QString who;
+    bool handles = false;
+    bool decides = false;
+    bool enabled = true;
+};
+
+bool claimCommand(const Claim& c, int id) {
+    if (id != kProbe || !c.handles)
+        return false;
+    g_log->push_back(c.who);
+    return true;
+}
+
+bool claimUpdate(const Claim& c, platform::CommandState& s) {
+    if (s.id != kProbe || !c.decides)
+        return false;
+    s.enabled = c.enabled;
+    s.text = c.who;
+    return true;
+}
+
+class ProbeDocument : public platform::Document {
+public:
+    Claim claim{QStringLiteral("document")};
+    bool openFile(const QString&, QString*) override { return true; }
+    bool saveFile(const QString&, QString*) override { return true; }
+    bool onCommand(int id) override { return claimCommand(claim, id) || Document::onCommand(id); }
+    bool onUpdateCommand(platform::CommandState& s) override {
+        return claimUpdate(claim, s) || Document::onUpdateCommand(s);
+    }
+};
+
+class ProbeView : public QWidget, public platform::CommandTarget {
+public:
+    Claim claim{QStringLiteral("view")};
+    bool onCommand(int id) override { return claimCommand(claim, id); }
+    bool onUpdateCommand(platform::CommandState& s) override { return claimUpdate(claim, s); }
+};
+
+class ProbeApp : public platform::CommandTarget {
+public:
+    Claim claim{QStringLiteral("application")};
+    bool onCommand(int id) override { return claimCommand(claim, id); }
+    bool onUpdateCommand(platform::CommandState& s) override { return claimUpdate(claim, s); }
+};
+
+class MainFrameTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_dir.path());
+        m_app = std::make_unique<CHalvexApp>(*qApp);
+        ASSERT_TRUE(m_app->InitInstance());
+        frame = m_app->mainFrame();
+        g_log = &log;
+    }
+    void TearDown() override {
+        frame->mdiArea()->closeAllSubWindows();
+        m_app->ExitInstance();
+        g_log = nullptr;
+    }
+
+    // Opens a probe document with a probe view in a child window.
+    std::pair<ProbeDocument*, ProbeView*> openProbe() {
+        static platform::DocumentTemplate t;
+        t.name = QStringLiteral("Probe");
+        ProbeView* view = nullptr;
+        t.makeView = [&view](platform::Document*, QWidget*) {
+            view = new ProbeView;
+            return view;
+        };
+        auto* doc = new ProbeDocument;
+        frame->addView(doc, &t);
+        return {doc, view};
+    }
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<CHalvexApp> m_app;
+    CMainFrame* frame = nullptr;
+    std::vector<QString> log;
+};
+
+} // namespace
+
+TEST_F(MainFrameTest, CommandsGoToTheFirstHandlerAlongTheRoute) {
+    auto [doc, view] = openProbe();
+    ASSERT_NE(view, nullptr);
+    ProbeApp appTarget;
+    frame->setApplicationTarget(&appTarget);
+
+    // Nobody decides: the command is disabled and nothing runs.
+    EXPECT_FALSE(frame->queryCommand(kProbe).enabled);
+    EXPECT_FALSE(frame->routeCommand(kProbe));
+
+    appTarget.claim = {QStringLiteral("application"), true, true};
+    doc->claim = {QStringLiteral("document"), true, true};
+    EXPECT_EQ(frame->queryCommand(kProbe).text, "document");
+    EXPECT_TRUE(frame->routeCommand(kProbe));
+    view->claim = {QStringLiteral("view"), true, true};
+    EXPECT_EQ(frame->queryCommand(kProbe).text, "view");
+    EXPECT_TRUE(frame->routeCommand(kProbe));
+    // A view that disables the command stops it even though others would run it.
+    view->claim.enabled = false;
+    EXPECT_FALSE(frame->routeCommand(kProbe));
+    EXPECT_EQ(log, (std::vector<QString>{"document", "view"}));
+
+    frame->mdiArea()->closeAllSubWindows();
+    QApplication::processEvents();
+    EXPECT_EQ(frame->queryCommand(kProbe).text, "application");
+    EXPECT_TRUE(frame->routeCommand(kProbe));
+    EXPECT_EQ(log.back(), "application");
+    frame->setApplicationTarget(m_app.get());
+}
+
+TEST_F(MainFrameTest, MenusOfUnbuiltSubsystemsArePresentAndDisabled) {
+    frame->updateAllCommands();
+    for (int id : {halvex::cmd::kReceiveGeo, halvex::cmd::kImageManager, halvex::cmd::kUpdateManual,
+                   halvex::cmd::kNewTrackingWindow}) {
+        QAction* a = frame->findCommandAction(id);
+        ASSERT_NE(a, nullptr) << id;
+        EXPECT_FALSE(a->isEnabled()) << id;
+    }
+    for (int id : {platform::cmd::kFileOpen, halvex::cmd::kOptions, halvex::cmd::kReceptionOptions,
+                   platform::cmd::kAppAbout}) {
+        ASSERT_NE(frame->findCommandAction(id), nullptr) << id;
+        EXPECT_TRUE(frame->findCommandAction(id)->isEnabled()) << id;
+    }
+    EXPECT_EQ(frame->findCommandAction(halvex::cmd::kZoomIn)->shortcut(), QKeySequence(Qt::Key_F9));
+}
+
+TEST_F(MainFrameTest, ReceptionBarsStartHiddenAndSaveReadsStarWhenMarked) {
+    EXPECT_TRUE(frame->geoStatusBar()->isHidden());
+    EXPECT_TRUE(frame->polarStatusBar()->isHidden());
+    EXPECT_EQ(frame->gpsStatusBar()->stateText(), "GPS : Inactive");
+
+    frame->ShowGeoStatusBar(true);
+    frame->SetGeoStatus(QStringLiteral("Waiting for start tone"));
+    frame->setGeoReceptionRunning(true);
+    frame->SetGeoButtons(true, true);
+    frame->setGeoSaveMarked(true);
+    frame->updateAllCommands();
+    EXPECT_TRUE(frame->findCommandAction(halvex::cmd::kGeoSave)->isEnabled());
+    EXPECT_EQ(frame->findCommandAction(halvex::cmd::kGeoSave)->text(), "*Save");
+    frame->setGeoSaveMarked(false);
+    frame->updateAllCommands();
+    EXPECT_EQ(frame->findCommandAction(halvex::cmd::kGeoSave)->text(), "Save");
+
+    // Closing with the bar shown saves a layout in which it is hidden.
+    frame->close();
+    m_app->ExitInstance();
+    auto second = std::make_unique<CHalvexApp>(*qApp);
+    m_app.swap(second);
+    second.reset();
+    ASSERT_TRUE(m_app->InitInstance());
+    frame = m_app->mainFrame();
+    EXPECT_TRUE(frame->geoStatusBar()->isHidden());
+}
+
+TEST(ProgressDisplay, PixelsAtZeroAndAtOneHundredPercent) {
+    QImage image(300, 20, QImage::Format_RGB32);
+    image.fill(Qt::green);
+    {
+        QPainter p(&image);
+        paintProgress(p, QStringLiteral("Remove Overlay : "), 0);
+    }
+    EXPECT_EQ(image.pixel(0, 0), qRgb(0, 0, 0));
+    EXPECT_EQ(image.pixel(299, 19), qRgb(0, 0, 0));
+    bool hasWhite = false;
+    for (int x = 0; x < 300; ++x)
+        hasWhite = hasWhite || image.pixel(x, 10) == qRgb(255, 255, 255);
+    EXPECT_TRUE(hasWhite); // the caption and "0%"
+
+    image.fill(Qt::green);
+    {
+        QPainter p(&image);
+        paintProgress(p, QString(), 100);
+    }
+    EXPECT_EQ(image.pixel(0, 0), qRgb(128, 0, 0));
+    EXPECT_EQ(image.pixel(299, 0), qRgb(128, 0, 0));
+    image.fill(Qt::green);
+    {
+        QPainter p(&image);
+        paintProgress(p, QString(), 50);
+    }
+    EXPECT_EQ(image.pixel(149, 0), qRgb(128, 0, 0));
+    EXPECT_EQ(image.pixel(150, 0), qRgb(0, 0, 0));
+}
+
+TEST(OptionsDialogs, OkCopiesAndCancelChangesNothing) {
+    HalvexSettings s;
+    {
+        OptionsDialog d(s);
+        d.saveOnExitGroup()->button(2)->setChecked(true);
+        d.autoColour()->setChecked(false);
+        d.reject();
+    }
+    EXPECT_EQ(s.saveOnExit, 0);
+    EXPECT_EQ(s.autoColourOnLoad, 1);
+    {
+        OptionsDialog d(s);
+        d.saveOnExitGroup()->button(2)->setChecked(true);
+        d.temperatureGroup()->button(0)->setChecked(true);
+        d.autoColour()->setChecked(false);
+        d.accept();
+    }
+    EXPECT_EQ(s.saveOnExit, 2);
+    EXPECT_EQ(s.tempsDegF, 0);
+    EXPECT_EQ(s.autoColourOnLoad, 0);
+}
+
+TEST(OptionsDialogs, GeostationaryPageSetsTypeAndHeaderMode) {
+    QTemporaryDir dir;
+    HalvexSettings s;
+    s.goes8Mode = 1;
+    {
+        // Never shown: OK changes nothing.
+        ReceptionOptionsSheet sheet(s, dir.path());
+        sheet.geoPage()->satelliteGroup()->button(3)->setChecked(true);
+        sheet.accept();
+        EXPECT_EQ(s.geoSat, kMeteosat);
+    }
+    ReceptionOptionsSheet sheet(s, dir.path());
+    sheet.show();
+    GeoSetup* page = sheet.geoPage();
+    EXPECT_FALSE(page->slipButton()->isEnabled());
+    page->satelliteGroup()->button(3)->setChecked(true); // GMS keeps the GOES mode
+    EXPECT_TRUE(page->slipButton()->isEnabled());
+    page->colourCheck(1)->setChecked(false);
+    EXPECT_FALSE(page->paletteList(1)->isEnabled());
+    page->channelGroup()->button(2)->setChecked(true);
+    sheet.accept();
+    EXPECT_EQ(s.geoSat, kGms);
+    EXPECT_EQ(s.goes8Mode, 1);
+    EXPECT_EQ(s.overlayIR, 0);
+    EXPECT_EQ(s.geostationaryChannel, 2);
+    EXPECT_EQ(s.paletteIR, "over_ir.plt"); // kept although not on disk
+
+    ReceptionOptionsSheet again(s, dir.path());
+    again.show();
+    again.geoPage()->satelliteGroup()->button(1)->setChecked(true); // GOES (Old)
+    again.accept();
+    EXPECT_EQ(s.geoSat, kGoes);
+    EXPECT_EQ(s.goes8Mode, 0);
+
+    GmsSlipDialog slip(s);
+    slip.enabledBox()->setChecked(true);
+    slip.pixelsBox()->setValue(-250); // clamped by the field's range
+    slip.accept();
+    EXPECT_EQ(s.gmsSlipEnabled, 1);
+    EXPECT_EQ(s.gmsSlipValue, -200);
+}
