@@ -152,7 +152,7 @@ void CMainFrame::buildMenus() {
         QStringLiteral("Create a new animation sequence"), {QKeySequence(Qt::CTRL | Qt::Key_N)});
     add(file, hc::kNewTrackingWindow, QStringLiteral("New &Tracking Window"),
         QStringLiteral("Open a new satellite tracking window"));
-    file->addSeparator();
+    QAction* setupAnchor = file->addSeparator();
     add(file, pc::kFilePrintSetup, QStringLiteral("P&rint Setup..."),
         QStringLiteral("Change the printer and printing options"));
     add(file, hc::kOptions, QStringLiteral("Opt&ions..."),
@@ -217,6 +217,13 @@ void CMainFrame::buildMenus() {
         QStringLiteral("Set the GPS options"));
 
     QMenu* view = bar->addMenu(QStringLiteral("&View"));
+    QMenu* window = bar->addMenu(QStringLiteral("&Window"));
+    add(window, pc::kWindowCascade, QStringLiteral("&Cascade"),
+        QStringLiteral("Arrange windows so they overlap"));
+    add(window, pc::kWindowTileHorz, QStringLiteral("&Tile"),
+        QStringLiteral("Arrange windows as non-overlapping tiles"));
+    m_windowMenu = window->menuAction();
+    m_windowMenu->setVisible(false);
     add(view, pc::kViewToolbar, QStringLiteral("&Toolbar"),
         QStringLiteral("Show or hide the toolbar"))
         ->setCheckable(true);
@@ -269,9 +276,17 @@ void CMainFrame::buildMenus() {
                   QStringLiteral("Swap the visible and infrared halves of the picture"));
 
     // Menus follow their update handlers each time they open.
-    const QList<QMenu*> menus = bar->findChildren<QMenu*>();
-    for (QMenu* m : menus)
-        connect(m, &QMenu::aboutToShow, this, [this, m] { updateMenu(m); });
+    for (QAction* top : bar->actions()) {
+        if (top->menu())
+            watchMenu(top->menu());
+    }
+    commandAction(pc::kFileClose, QStringLiteral("&Close"), {},
+                  QStringLiteral("Close the active document"));
+    commandAction(pc::kFilePrintPreview, QStringLiteral("Print Pre&view"), {},
+                  QStringLiteral("Display full pages"));
+    // A document type's menus stand before "&View"; its file items before the
+    // configuration command.
+    setDocumentMenuAnchors(view->menuAction(), file, setupAnchor);
 }
 
 void CMainFrame::buildToolBars() {

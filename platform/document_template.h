@@ -4,14 +4,19 @@
 
 #include <QString>
 
+#include <QList>
+
 #include <functional>
 
+class QAction;
+class QMenu;
 class QWidget;
 class QMdiSubWindow;
 
 namespace platform {
 
 class Document;
+class MdiFrame;
 
 class DocumentTemplate {
 public:
@@ -27,6 +32,14 @@ public:
     std::function<QWidget*(Document* document, QWidget* parent)> makeView;
     // Optional: the frame for the view; a plain child frame when empty.
     std::function<QMdiSubWindow*(QWidget* parent)> makeFrame;
+    // Optional: the document type's own menus (e.g. "&View", "&Colour"), made
+    // once with actions from MdiFrame::commandAction. The main window shows them
+    // while a document of this type is active, between its own menus, and runs
+    // their update handlers each time one opens.
+    std::function<QList<QMenu*>(MdiFrame* frame)> makeMenus;
+    // Optional: items the type adds to the "&File" menu while it is active (for
+    // example "Save Co&ntents..."), placed after Save As.
+    std::function<QList<QAction*>(MdiFrame* frame)> makeFileItems;
 
     // Whether the template opens files with this path's extension (case-blind).
     bool matches(const QString& path) const;

@@ -15,6 +15,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMimeData>
 #include <QPointer>
 #include <QTimer>
@@ -434,8 +435,77 @@ void MdiFrame::dropEvent(QDropEvent* event) {
     event->acceptProposedAction();
 }
 
+void MdiFrame::watchMenu(QMenu* menu) {
+    connect(
+        menu, &QMenu::aboutToShow, this, [this, menu] { updateMenu(menu); }, Qt::UniqueConnection);
+    for (QAction* a : menu->actions()) {
+        if (a->menu())
+            watchMenu(a->menu());
+    }
+}
+
+void MdiFrame::setDocumentMenuAnchors(QAction* beforeMenu, QMenu* fileMenu,
+                                      QAction* fileItemsBefore) {
+    m_docMenuAnchor = beforeMenu;
+    m_fileMenu = fileMenu;
+    m_fileItemsAnchor = fileItemsBefore;
+    if (!m_fileMenu)
+        return;
+    // The document commands of the File menu, shown only while a document is
+    // active.
+    m_documentFileItems << m_fileMenu->insertSeparator(m_fileItemsAnchor);
+    for (int id : {cmd::kFileClose, cmd::kFileSave, cmd::kFileSaveAs}) {
+        QAction* a = commandAction(id);
+        m_fileMenu->insertAction(m_fileItemsAnchor, a);
+        m_documentFileItems << a;
+    }
+    m_documentFileItems << m_fileMenu->insertSeparator(m_fileItemsAnchor);
+    for (int id : {cmd::kFilePrint, cmd::kFilePrintPreview}) {
+        QAction* a = commandAction(id);
+        m_fileMenu->insertAction(m_fileItemsAnchor, a);
+        m_documentFileItems << a;
+    }
+    showMenusOf(nullptr);
+}
+
+void MdiFrame::showMenusOf(const DocumentTemplate* t) {
+    for (QAction* a : m_documentFileItems)
+        a->setVisible(t != nullptr);
+    if (t && !m_typeMenus.contains(t)) {
+        QList<QAction*> menus;
+        if (t->makeMenus) {
+            for (QMenu* m : t->makeMenus(this)) {
+                m->setParent(this, m->windowFlags());
+                watchMenu(m);
+                menus << (m_docMenuAnchor ? menuBar()->insertMenu(m_docMenuAnchor, m)
+                                          : menuBar()->addMenu(m));
+            }
+        }
+        m_typeMenus.insert(t, menus);
+        QList<QAction*> items;
+        if (t->makeFileItems && m_fileMenu) {
+            for (QAction* a : t->makeFileItems(this)) {
+                m_fileMenu->insertAction(m_fileItemsAnchor, a);
+                items << a;
+            }
+        }
+        m_typeFileItems.insert(t, items);
+    }
+    for (auto it = m_typeMenus.cbegin(); it != m_typeMenus.cend(); ++it) {
+        for (QAction* a : it.value())
+            a->setVisible(it.key() == t);
+    }
+    for (auto it = m_typeFileItems.cbegin(); it != m_typeFileItems.cend(); ++it) {
+        for (QAction* a : it.value())
+            a->setVisible(it.key() == t);
+    }
+    m_menusShown = t;
+}
+
 void MdiFrame::subWindowActivated(QMdiSubWindow*) {
-    emit activeDocumentChanged(activeDocument());
+    Document* doc = activeDocument();
+    showMenusOf(doc ? doc->documentTemplate() : nullptr);
+    emit activeDocumentChanged(doc);
     updateAllCommands();
 }
 

@@ -86,6 +86,14 @@ public:
     // Where the recent-file items go: inserted before this action.
     void setRecentFilesAnchor(QMenu* menu, QAction* before);
 
+    // --- menus of document types ----------------------------------------------
+    // The menu bar action before which the active type's menus are shown, and
+    // the File-menu action after which its file items and the document commands
+    // (Close, Save, Save As, Print, Print Preview) are shown.
+    void setDocumentMenuAnchors(QAction* beforeMenu, QMenu* fileMenu, QAction* fileItemsBefore);
+    // Runs the update handlers of a menu each time it opens.
+    void watchMenu(QMenu* menu);
+
     // --- progress -------------------------------------------------------------
     virtual void showProgress(const QString& caption, double fraction);
     virtual void endProgress(const QString& caption);
@@ -113,6 +121,7 @@ protected:
 
 private:
     void subWindowActivated(QMdiSubWindow* window);
+    void showMenusOf(const DocumentTemplate* t);
     void rebuildRecentMenu();
     QString m_openFilter;
     int m_openFilterIndex = 0;
@@ -126,6 +135,13 @@ private:
     QAction* m_recentAnchor = nullptr;
     QList<QAction*> m_recentActions;
     QTimer* m_idleTimer = nullptr;
+    QAction* m_docMenuAnchor = nullptr;
+    QMenu* m_fileMenu = nullptr;
+    QAction* m_fileItemsAnchor = nullptr;
+    QList<QAction*> m_documentFileItems;
+    QHash<const DocumentTemplate*, QList<QAction*>> m_typeMenus;
+    QHash<const DocumentTemplate*, QList<QAction*>> m_typeFileItems;
+    const DocumentTemplate* m_menusShown = nullptr;
 };
 
 } // namespace platform

@@ -17,6 +17,7 @@
 #include <QImage>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QPainter>
 #include <QPushButton>
 #include <QSettings>
@@ -149,6 +150,29 @@ TEST_F(MainFrameTest, CommandsGoToTheFirstHandlerAlongTheRoute) {
     EXPECT_TRUE(frame->routeCommand(kProbe));
     EXPECT_EQ(log.back(), "application");
     frame->setApplicationTarget(m_app.get());
+}
+
+TEST_F(MainFrameTest, DocumentTypeMenusShowOnlyWhileItsDocumentIsActive) {
+    platform::DocumentTemplate t;
+    t.name = QStringLiteral("Probe");
+    t.makeView = [](platform::Document*, QWidget*) { return new ProbeView; };
+    QMenu* probeMenu = nullptr;
+    t.makeMenus = [&probeMenu](platform::MdiFrame* f) {
+        probeMenu = new QMenu(QStringLiteral("&Probe"));
+        probeMenu->addAction(f->commandAction(kProbe, QStringLiteral("Probe")));
+        return QList<QMenu*>{probeMenu};
+    };
+    QAction* close = frame->findCommandAction(platform::cmd::kFileClose);
+    ASSERT_NE(close, nullptr);
+    EXPECT_FALSE(close->isVisible());
+    frame->addView(new ProbeDocument, &t);
+    ASSERT_NE(probeMenu, nullptr);
+    EXPECT_TRUE(probeMenu->menuAction()->isVisible());
+    EXPECT_TRUE(close->isVisible());
+    frame->mdiArea()->closeAllSubWindows();
+    QApplication::processEvents();
+    EXPECT_FALSE(probeMenu->menuAction()->isVisible());
+    EXPECT_FALSE(close->isVisible());
 }
 
 TEST_F(MainFrameTest, MenusOfUnbuiltSubsystemsArePresentAndDisabled) {
