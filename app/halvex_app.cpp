@@ -5,6 +5,9 @@
 #include "reception_options.h"
 #include "startup_picture.h"
 
+#include "receiver/level_list.h"
+#include "receiver/ui/port_test_dialog.h"
+
 #include "platform/halvex_commands.h"
 #include "platform/private_messages.h"
 #include "platform/settings_store.h"
@@ -63,6 +66,8 @@ bool CHalvexApp::InitInstance() {
     m_qapp.setStyleSheet(QStringLiteral("QDialog { background-color: rgb(192, 192, 192); }"));
 
     m_settings = readHalvexSettings(*m_store);
+    // A missing level list leaves it empty: the default level then applies.
+    receiver::LevelList::instance().load(receiver::LevelList::defaultPath());
     registerDocumentTypes();
 
     m_frame = std::make_unique<CMainFrame>(*this);
@@ -97,6 +102,7 @@ int CHalvexApp::ExitInstance() {
     m_started = false;
     if (m_store) {
         writeHalvexSettings(*m_store, m_settings);
+        receiver::LevelList::instance().save(receiver::LevelList::defaultPath());
         if (m_frame) {
             const QStringList recent = m_frame->recentFiles();
             for (int i = 1; i <= platform::MdiFrame::kRecentFileCount; ++i)
@@ -144,6 +150,10 @@ bool CHalvexApp::onCommand(int id) {
         sheet.exec();
         return true;
     }
+    case halvex::cmd::kPortTest:
+        receiver::runPortTest(m_frame.get(), m_settings.geoComPort, m_settings.polarComPort,
+                              m_store.get());
+        return true;
     default:
         return false;
     }
@@ -153,6 +163,7 @@ bool CHalvexApp::onUpdateCommand(platform::CommandState& state) {
     switch (state.id) {
     case halvex::cmd::kOptions:
     case halvex::cmd::kReceptionOptions:
+    case halvex::cmd::kPortTest:
         state.enabled = true;
         return true;
     default:

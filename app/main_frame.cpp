@@ -70,12 +70,12 @@ QIcon legendIcon(const QString& legend) {
 CMainFrame::CMainFrame(CHalvexApp& app) : m_app(app) {
     setWindowTitle(QString::fromLatin1(kHalvexTitle));
     setObjectName(QStringLiteral("HalvexMainFrame"));
-    connect(this, &platform::MdiFrame::activeDocumentChanged, this,
-            [this](platform::Document* doc) {
-                setWindowTitle(doc ? QStringLiteral("%1 - [%2]")
-                                         .arg(QString::fromLatin1(kHalvexTitle), doc->title())
-                                   : QString::fromLatin1(kHalvexTitle));
-            });
+    connect(
+        this, &platform::MdiFrame::activeDocumentChanged, this, [this](platform::Document* doc) {
+            setWindowTitle(
+                doc ? QStringLiteral("%1 - %2").arg(QString::fromLatin1(kHalvexTitle), doc->title())
+                    : QString::fromLatin1(kHalvexTitle));
+        });
 }
 
 CMainFrame::~CMainFrame() = default;
