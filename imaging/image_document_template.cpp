@@ -1,0 +1,23 @@
+#include "image_document_template.h"
+
+#include "halvex_view.h"
+
+#include "receiver/document/halvex_doc.h"
+
+namespace imaging {
+
+platform::DocumentTemplate imageDocumentTemplate() {
+    platform::DocumentTemplate t;
+    t.name = QStringLiteral("Image");
+    t.typeName = QStringLiteral("Geostationary Image");
+    t.extension = QStringLiteral(".dat");
+    t.filter = QStringLiteral("Geostationary (*.dat)");
+    t.makeDocument = [] { return new CHalvexDoc; };
+    t.makeView = [](platform::Document* document, QWidget* parent) -> QWidget* {
+        auto* doc = qobject_cast<CHalvexDoc*>(document);
+        return doc ? new CHalvexView(doc, parent) : nullptr;
+    };
+    return t;
+}
+
+} // namespace imaging
