@@ -1,7 +1,9 @@
 #include "picture_source.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <fstream>
 
 namespace synth {
 
@@ -92,6 +94,54 @@ void RasterPicture::renderRow(int y, int rows, std::span<std::uint8_t> out) cons
 
 std::shared_ptr<const PictureSource> defaultChart(int variant) {
     return std::make_shared<TestChart>(variant);
+}
+
+namespace {
+
+// The next whitespace-separated header field of a PGM file; comments run from
+// "#" to the end of the line.
+bool pgmField(std::istream& in, long& value) {
+    int c = in.get();
+    while (in && (std::isspace(c) || c == '#')) {
+        if (c == '#')
+            while (in && c != '\n')
+                c = in.get();
+        c = in.get();
+    }
+    if (!in || !std::isdigit(c))
+        return false;
+    value = 0;
+    while (in && std::isdigit(c)) {
+        value = value * 10 + (c - '0');
+        if (value > 1000000)
+            return false;
+        c = in.get();
+    }
+    return true; // the single whitespace after the field is consumed
+}
+
+} // namespace
+
+std::shared_ptr<const PictureSource> loadPgmPicture(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    char magic[2] = {};
+    if (!in.read(magic, 2) || magic[0] != 'P' || magic[1] != '5')
+        return nullptr;
+    long width = 0, height = 0, maxValue = 0;
+    if (!pgmField(in, width) || !pgmField(in, height) || !pgmField(in, maxValue))
+        return nullptr;
+    if (width < 1 || height < 1 || width * height > 64L * 1024 * 1024 || maxValue < 1 ||
+        maxValue > 255)
+        return nullptr;
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width * height));
+    if (!in.read(reinterpret_cast<char*>(pixels.data()),
+                 static_cast<std::streamsize>(pixels.size())))
+        return nullptr;
+    if (maxValue != 255)
+        for (auto& p : pixels)
+            p = static_cast<std::uint8_t>(std::min<long>(p, maxValue) * 255 / maxValue);
+    return std::make_shared<RasterPicture>(static_cast<int>(width), static_cast<int>(height),
+                                           std::move(pixels));
 }
 
 } // namespace synth

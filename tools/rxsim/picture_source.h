@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <string>
 #include <vector>
 
 namespace synth {
@@ -65,5 +66,9 @@ private:
 
 // The default content when a description names no source.
 std::shared_ptr<const PictureSource> defaultChart(int variant = 0);
+
+// A binary PGM file (P5, maxval 255 or less), the simplest way to hand a rendered
+// picture to the simulator; nothing when the file cannot be read or is not one.
+std::shared_ptr<const PictureSource> loadPgmPicture(const std::string& path);
 
 } // namespace synth

@@ -1,0 +1,314 @@
+// rxsim: the receiver interface on a pseudo-terminal, or its sample stream in a
+// file. See README.md in this folder for the scenario format.
+
+#include "interface_model.h"
+#include "programme.h"
+#include "pty_device.h"
+#include "sample_stream.h"
+#include "scenario.h"
+
+#include <atomic>
+#include <cmath>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr const char* kUsage = R"(usage: rxsim [options] [SCENARIO]
+
+Simulates the receiver interface on a pseudo-terminal and prints the device's
+path; connect halvex with HALVEX_COM1=<path>. SCENARIO is a programme file (see
+tools/rxsim/README.md); without one rxsim plays its built-in programme.
+
+  --type A|B|C       interface type to identify as (default C)
+  --speed N          run the programme N times faster than real time
+  --once             end after the programme instead of repeating or idling
+  --duration SEC     end after SEC seconds of programme
+  --seed N           noise seed (overrides the scenario's)
+  --link PATH        also make PATH a symbolic link to the device
+  --tracker          be an antenna tracker instead (answers "TKRP")
+  --early            be an older interface (half rate, no identification)
+  --wav FILE         a recording, demodulated, on the polar input; without a
+                     scenario it is the whole programme, repeated
+  --write FILE       write the sample stream to FILE instead of a terminal
+  --listen TARGET    with --write: geo1:1, geo1:2, geo2:1, geo2:2 or
+                     polar:FREQ (default: the first item's target)
+  --level N          interface level at power-on (with --write: the level of the
+                     samples written; default one below --signal)
+  --signal N         level at which white reaches full scale
+  --noise SIGMA      receiver noise added to every signal
+  --gps LAT,LON      GPS position in degrees, north and east positive
+  --gps-nofix        the GPS receiver has no fix
+  --start DATE       clock of the first sample, YYYY-MM-DDTHH:MM (UTC)
+  --print-scenario   print the built-in programme and exit
+  --help
+)";
+
+std::atomic<synth::PtyDevice*> g_device{nullptr};
+
+void onSignal(int) {
+    if (synth::PtyDevice* d = g_device.load())
+        d->requestStop();
+}
+
+struct Options {
+    std::optional<std::string> scenarioPath;
+    synth::InterfaceType type = synth::InterfaceType::C;
+    double speed = 1.0;
+    bool once = false;
+    double durationSeconds = 0.0;
+    std::optional<std::uint64_t> seed;
+    std::string linkPath;
+    bool tracker = false;
+    bool early = false;
+    std::string wavPath;
+    std::string writePath;
+    std::optional<synth::Target> listen;
+    std::optional<int> level;
+    std::optional<int> signal;
+    std::optional<double> noise;
+    std::optional<std::pair<double, double>> gps;
+    bool gpsNoFix = false;
+    std::string start;
+};
+
+int usageError(const std::string& message) {
+    std::fprintf(stderr, "rxsim: %s\n(rxsim --help lists the options)\n", message.c_str());
+    return 2;
+}
+
+std::optional<double> toNumber(const std::string& s) {
+    char* end = nullptr;
+    const double v = std::strtod(s.c_str(), &end);
+    if (s.empty() || *end != '\0' || !std::isfinite(v))
+        return std::nullopt;
+    return v;
+}
+
+// Returns an exit status when the program should end at once.
+std::optional<int> parseOptions(int argc, char** argv, Options& o) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&]() -> std::optional<std::string> {
+            if (i + 1 >= args.size())
+                return std::nullopt;
+            return args[++i];
+        };
+        auto number = [&](double lo, double hi) -> std::optional<double> {
+            const auto v = value();
+            const auto n = v ? toNumber(*v) : std::nullopt;
+            if (!n || *n < lo || *n > hi)
+                return std::nullopt;
+            return n;
+        };
+        if (a == "--help" || a == "-h") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        } else if (a == "--print-scenario") {
+            std::fputs(synth::defaultScenarioText().c_str(), stdout);
+            return 0;
+        } else if (a == "--type") {
+            const auto v = value();
+            if (!v || (*v != "A" && *v != "B" && *v != "C"))
+                return usageError("--type takes A, B or C");
+            o.type = *v == "A"   ? synth::InterfaceType::A
+                     : *v == "B" ? synth::InterfaceType::B
+                                 : synth::InterfaceType::C;
+        } else if (a == "--speed") {
+            const auto n = number(0.01, 1000);
+            if (!n)
+                return usageError("--speed takes a number from 0.01 to 1000");
+            o.speed = *n;
+        } else if (a == "--once") {
+            o.once = true;
+        } else if (a == "--duration") {
+            const auto n = number(0.001, 1e7);
+            if (!n)
+                return usageError("--duration takes seconds");
+            o.durationSeconds = *n;
+        } else if (a == "--seed") {
+            const auto n = number(0, 1e15);
+            if (!n)
+                return usageError("--seed takes a whole number");
+            o.seed = static_cast<std::uint64_t>(*n);
+        } else if (a == "--link" || a == "--wav" || a == "--write" || a == "--start") {
+            const auto v = value();
+            if (!v)
+                return usageError(a + " takes a value");
+            (a == "--link"    ? o.linkPath
+             : a == "--wav"   ? o.wavPath
+             : a == "--write" ? o.writePath
+                              : o.start) = *v;
+        } else if (a == "--tracker") {
+            o.tracker = true;
+        } else if (a == "--early") {
+            o.early = true;
+        } else if (a == "--listen") {
+            const auto v = value();
+            o.listen = v ? synth::parseTarget(*v) : std::nullopt;
+            if (!o.listen)
+                return usageError("--listen takes geo1:1, geo1:2, geo2:1, geo2:2 or polar:FREQ");
+        } else if (a == "--level" || a == "--signal") {
+            const auto n = number(0, 99);
+            if (!n)
+                return usageError(a + " takes 0 to 99");
+            (a == "--level" ? o.level : o.signal) = static_cast<int>(*n);
+        } else if (a == "--noise") {
+            const auto n = number(0, 100);
+            if (!n)
+                return usageError("--noise takes 0 to 100");
+            o.noise = *n;
+        } else if (a == "--gps") {
+            const auto v = value();
+            const auto comma = v ? v->find(',') : std::string::npos;
+            const auto lat =
+                comma != std::string::npos ? toNumber(v->substr(0, comma)) : std::nullopt;
+            const auto lon =
+                comma != std::string::npos ? toNumber(v->substr(comma + 1)) : std::nullopt;
+            if (!lat || !lon || std::abs(*lat) > 90 || std::abs(*lon) > 180)
+                return usageError("--gps takes LAT,LON in degrees");
+            o.gps = {*lat, *lon};
+        } else if (a == "--gps-nofix") {
+            o.gpsNoFix = true;
+        } else if (!a.empty() && a[0] == '-') {
+            return usageError("unknown option " + a);
+        } else if (!o.scenarioPath) {
+            o.scenarioPath = a;
+        } else {
+            return usageError("only one scenario file");
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<synth::Scenario> loadScenario(const Options& o) {
+    std::string text;
+    if (o.scenarioPath) {
+        std::ifstream in(*o.scenarioPath);
+        if (!in) {
+            std::fprintf(stderr, "rxsim: cannot read %s\n", o.scenarioPath->c_str());
+            return std::nullopt;
+        }
+        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    } else if (o.wavPath.empty()) {
+        text = synth::defaultScenarioText();
+    } else {
+        text = "repeat\n";
+    }
+    if (!o.wavPath.empty())
+        text += "\nwav file=" + o.wavPath + "\n";
+    if (!o.start.empty())
+        text = "start " + o.start + "\n" + text;
+    synth::ScenarioError error;
+    auto scenario = synth::parseScenario(text, &error);
+    if (!scenario) {
+        std::fprintf(stderr, "rxsim: %s:%d: %s\n",
+                     o.scenarioPath ? o.scenarioPath->c_str() : "scenario", error.line,
+                     error.message.c_str());
+        return std::nullopt;
+    }
+    if (o.seed)
+        scenario->seed = *o.seed;
+    if (o.signal)
+        scenario->signalLevel = *o.signal;
+    if (o.level)
+        scenario->powerOnLevel = *o.level;
+    if (o.noise)
+        scenario->receiverNoise = *o.noise;
+    if (o.gps) {
+        scenario->gps.latitudeDeg = o.gps->first;
+        scenario->gps.longitudeDeg = o.gps->second;
+    }
+    if (o.gpsNoFix)
+        scenario->gps.fix = false;
+    return scenario;
+}
+
+int writeStream(const Options& o, synth::Programme& programme) {
+    const synth::Target target = o.listen.value_or(programme.firstTarget());
+    const int signal = programme.scenario().signalLevel;
+    const int level = o.level.value_or(signal - 1);
+    std::uint64_t count = programme.lengthSamples();
+    if (o.durationSeconds > 0.0)
+        count = static_cast<std::uint64_t>(o.durationSeconds * synth::kSampleRate);
+    std::ofstream out(o.writePath, std::ios::binary);
+    if (!out) {
+        std::fprintf(stderr, "rxsim: cannot write %s\n", o.writePath.c_str());
+        return 1;
+    }
+    std::vector<std::uint8_t> block(synth::kSampleRate);
+    for (std::uint64_t i = 0; i < count; i += block.size()) {
+        const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(block.size(), count - i));
+        programme.fill(target, i, std::span(block.data(), n));
+        for (std::size_t k = 0; k < n; ++k)
+            block[k] = synth::InterfaceModel::amplified(block[k], level, signal);
+        out.write(reinterpret_cast<const char*>(block.data()), static_cast<std::streamsize>(n));
+    }
+    if (!out) {
+        std::fprintf(stderr, "rxsim: writing %s failed\n", o.writePath.c_str());
+        return 1;
+    }
+    std::fprintf(stderr, "rxsim: %llu samples of %s at level %d written to %s\n",
+                 static_cast<unsigned long long>(count), synth::targetName(target).c_str(), level,
+                 o.writePath.c_str());
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    if (const auto status = parseOptions(argc, argv, options))
+        return *status;
+    auto scenario = loadScenario(options);
+    if (!scenario)
+        return 2;
+    std::string warnings;
+    synth::Programme programme(std::move(*scenario), std::time(nullptr), &warnings);
+    if (!warnings.empty())
+        std::fprintf(stderr, "rxsim: %s", warnings.c_str());
+    if (!options.writePath.empty())
+        return writeStream(options, programme);
+
+    synth::PtyDevice device;
+    std::string error;
+    if (!device.open(&error)) {
+        std::fprintf(stderr, "rxsim: %s\n", error.c_str());
+        return 1;
+    }
+    if (!options.linkPath.empty() && !device.link(options.linkPath, &error)) {
+        std::fprintf(stderr, "rxsim: %s\n", error.c_str());
+        return 1;
+    }
+    std::printf("%s\n", device.devicePath().c_str());
+    std::fflush(stdout);
+
+    synth::InterfaceSettings settings;
+    settings.type = options.type;
+    settings.speed = options.speed;
+    settings.early = options.early;
+    settings.tracker = options.tracker;
+    settings.utcAtStart = std::time(nullptr);
+    synth::InterfaceModel model(programme, settings);
+
+    std::uint64_t end = 0;
+    if (options.durationSeconds > 0.0)
+        end = static_cast<std::uint64_t>(options.durationSeconds * synth::kSampleRate);
+    else if (options.once)
+        end = std::max<std::uint64_t>(programme.lengthSamples(), 1);
+    g_device.store(&device);
+    std::signal(SIGINT, onSignal);
+    std::signal(SIGTERM, onSignal);
+    std::signal(SIGHUP, onSignal);
+    device.run(model, end);
+    g_device.store(nullptr);
+    return 0;
+}

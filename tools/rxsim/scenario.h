@@ -1,0 +1,99 @@
+#pragma once
+// A programme for the simulated interface: what each receiver input hears and
+// when. The text form is documented in README.md next to this file; in short,
+// one item or setting per line, "keyword key=value ...", "#" starts a comment:
+//
+//   start 2024-05-01T12:00        clock of the first sample (picture headers)
+//   seed 7                        noise generator
+//   signal 40                     interface level at which white reaches 255
+//   level 36                      interface level at power-on
+//   receiver-noise 2              noise added to every signal
+//   gps 52.2053 0.1218 fix        GPS position (north, east positive), fix|nofix
+//   repeat                        start again after the last item
+//   meteosat input=1 channel=1 code=C03 at=0
+//   noaa channel=137.62 length=600 direction=ascending chA=2 chB=4
+//   meteor sync=3-5 ...   okean sync=stripes ...   goes, newgoes, gms ...
+//   silence input=polar length=20   noise input=1 channel=2 length=60
+//   carrier input=2 channel=1 level=200 length=30
+//   wav file=pass.wav
+
+#include "apt_synth.h"
+#include "meteor_synth.h"
+#include "nmea_synth.h"
+#include "okean_synth.h"
+#include "wefax_synth.h"
+
+#include <cstdint>
+#include <ctime>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace synth {
+
+enum class Input { Geo1, Geo2, Polar };
+
+// What a receiver input is tuned to: geostationary inputs have channels "1" and
+// "2"; the polar input has frequencies ("137.62", "137.50", "137.30", "137.40",
+// "137.80", "137.85", "A", "B"). An item on channel "any" is heard on every
+// channel of its input.
+struct Target {
+    Input input = Input::Geo1;
+    std::string channel = "1";
+    bool operator==(const Target&) const = default;
+};
+
+std::string targetName(const Target& target); // "geo1:1", "polar:137.62"
+std::optional<Target> parseTarget(std::string_view text);
+
+enum class ItemKind { Wefax, Noaa, Meteor, Okean, Silence, Noise, Carrier, Wav };
+
+struct ScenarioItem {
+    ItemKind kind = ItemKind::Wefax;
+    Target target;
+    // Start in seconds from the programme's start; negative: straight after the
+    // previous item on the same target.
+    double atSeconds = -1.0;
+    // Silence, noise: their length. Polar passes: the pass length unless lines
+    // were given. Recordings: the length when looped.
+    double lengthSeconds = 0.0;
+    bool haveDate = false; // WEFAX: date and time given, else start clock + at
+    WefaxPicture wefax;
+    AptPass apt;
+    MeteorPass meteor;
+    OkeanPass okean;
+    // Polar passes: signal to noise ramps over fadeSeconds at both ends; the
+    // signal is lost (squelch closes) losSeconds after the start, if set.
+    double fadeSeconds = 0.0;
+    double losSeconds = -1.0;
+    double noiseLevel = 40.0;        // noise items: strength of the hiss
+    std::uint8_t carrierLevel = 128; // carrier items: the steady brightness
+    std::string wavPath;
+    bool loop = false;
+    int sourceLine = 0;
+};
+
+struct Scenario {
+    std::optional<std::time_t> startUtc;
+    std::uint64_t seed = 1;
+    int signalLevel = 40;
+    int powerOnLevel = 36;
+    double receiverNoise = 2.0;
+    bool repeat = false;
+    GpsReport gps;
+    std::vector<ScenarioItem> items;
+};
+
+struct ScenarioError {
+    int line = 0;
+    std::string message;
+};
+
+std::optional<Scenario> parseScenario(std::string_view text, ScenarioError* error);
+
+// Meteosat pictures on both channels of input 1, four minutes apart, and a NOAA
+// pass on the polar input, repeated.
+std::string defaultScenarioText();
+
+} // namespace synth
