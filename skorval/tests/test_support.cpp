@@ -2,6 +2,7 @@
 
 #include "skorval/day_number.h"
 #include "skorval/orbit_constants.h"
+#include "skorval/propagator.h"
 
 #include <QDir>
 
@@ -88,6 +89,14 @@ void TestStation::writeTrackSat(const std::vector<SatElements>& satellites) cons
 std::unique_ptr<OrbitLibrary> TestStation::openLibrary(std::int32_t fixedTime) const {
     return std::make_unique<OrbitLibrary>(m_names, [fixedTime] { return fixedTime; });
 }
+
+const char* const kRealTwoLineText =
+    "NOAA 18\n"
+    "1 28654U 05018A   21024.16332206  .00000103  00000-0  80024-4 0  9993\n"
+    "2 28654  99.0153  88.3271 0013664 332.4394  27.6052 14.12575396808169\n"
+    "NOAA 19\n"
+    "1 33591U 09005A   21024.11321805  .00000047  00000-0  50836-4 0  9992\n"
+    "2 33591  99.1927  41.1717 0014063 173.6595 186.4756 14.12449631616545\n";
 
 SatElements makeRecord(const std::string& name, std::uint16_t catalogueNumber) {
     SatElements e = noaa19();

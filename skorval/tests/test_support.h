@@ -40,6 +40,9 @@ std::string readFile(const std::string& path);
 
 SatElements makeRecord(const std::string& name, std::uint16_t catalogueNumber);
 
+// Real two-line sets of NOAA 18 and NOAA 19 from 24 January 2021, with name lines.
+extern const char* const kRealTwoLineText;
+
 // Real element sets (NOAA 19 on 24 January 2021; a geostationary satellite).
 SatElements noaa19();
 SatElements geostationaryAt(double westLongitudeDeg, double epochDay);
