@@ -89,14 +89,11 @@ public:
     bool onCommand(int id) override;
     bool onUpdateCommand(platform::CommandState& state) override;
 
-    // The menus of the "Image" document type: the file items that belong to a
-    // picture (to be shown in the File menu), then the "&Window", "&Colour" and
-    // "&Process" menus. Actions come from the frame's command actions.
-    struct Menus {
-        QList<QAction*> fileActions;
-        QList<QMenu*> menus;
-    };
-    static Menus createMenus(platform::MdiFrame& frame, QWidget* menuParent);
+    // The menus of the "Image" document type: the File items that belong to a
+    // picture window, and the "&Window", "&Colour" and "&Process" menus.
+    // Actions come from the frame's command actions.
+    static QList<QAction*> fileItems(platform::MdiFrame& frame);
+    static QList<QMenu*> createMenus(platform::MdiFrame& frame, QWidget* menuParent);
 
 signals:
     // A double click on a calibrated picture: the stored value under the mouse

@@ -136,23 +136,17 @@ bool CHalvexView::onUpdateCommand(platform::CommandState& state) {
     }
 }
 
-CHalvexView::Menus CHalvexView::createMenus(platform::MdiFrame& frame, QWidget* menuParent) {
-    Menus out;
+QList<QAction*> CHalvexView::fileItems(platform::MdiFrame& frame) {
+    // Save, Save As, Print and Print Preview are the frame's document commands.
+    return {frame.commandAction(hc::kSaveContents, QStringLiteral("Save Co&ntents..."), {},
+                                QStringLiteral("Save current window as a Bitmap file"))};
+}
+
+QList<QMenu*> CHalvexView::createMenus(platform::MdiFrame& frame, QWidget* menuParent) {
     auto action = [&frame](int id, const QString& text, const QString& tip,
                            const QList<QKeySequence>& keys = {}) {
         return frame.commandAction(id, text, keys, tip);
     };
-    out.fileActions << action(pc::kFileSave, QStringLiteral("&Save"),
-                              QStringLiteral("Save the active document"))
-                    << action(pc::kFileSaveAs, QStringLiteral("Save &As..."),
-                              QStringLiteral("Save the active document with a new name"))
-                    << action(hc::kSaveContents, QStringLiteral("Save Co&ntents..."),
-                              QStringLiteral("Save current window as a Bitmap file"))
-                    << action(pc::kFilePrint, QStringLiteral("&Print..."),
-                              QStringLiteral("Print the active document"))
-                    << action(pc::kFilePrintPreview, QStringLiteral("Print Pre&view"),
-                              QStringLiteral("Display full pages"));
-
     auto* window = new QMenu(QStringLiteral("&Window"), menuParent);
     window->addAction(action(hc::kZoomIn, QStringLiteral("Zoom &In"),
                              QStringLiteral("Zoom in to this image "), {QKeySequence(Qt::Key_F9)}));
@@ -225,10 +219,10 @@ CHalvexView::Menus CHalvexView::createMenus(platform::MdiFrame& frame, QWidget* 
     process->addAction(action(hc::kRemoveOverlay, QStringLiteral("&Remove Overlay"),
                               QStringLiteral("Remove land / sea overlay")));
 
-    out.menus << window << colour << process;
-    for (QMenu* m : out.menus)
-        QObject::connect(m, &QMenu::aboutToShow, &frame, [&frame, m] { frame.updateMenu(m); });
-    return out;
+    const QList<QMenu*> menus{window, colour, process};
+    for (QMenu* m : menus)
+        frame.watchMenu(m);
+    return menus;
 }
 
 // --- snapshots and printing ----------------------------------------------------------

@@ -2,7 +2,10 @@
 
 #include "halvex_view.h"
 
+#include "platform/mdi_frame.h"
 #include "receiver/document/halvex_doc.h"
+
+#include <QMenu>
 
 namespace imaging {
 
@@ -17,6 +20,8 @@ platform::DocumentTemplate imageDocumentTemplate() {
         auto* doc = qobject_cast<CHalvexDoc*>(document);
         return doc ? new CHalvexView(doc, parent) : nullptr;
     };
+    t.makeMenus = [](platform::MdiFrame* frame) { return CHalvexView::createMenus(*frame, frame); };
+    t.makeFileItems = [](platform::MdiFrame* frame) { return CHalvexView::fileItems(*frame); };
     return t;
 }
 
