@@ -287,9 +287,19 @@ int passes(const QStringList& args) {
     int count = 0;
     while (t < end) {
         const PassInfo p = library.nextPass(slot, t, minElevation, first);
+        if (p.setTime - p.riseTime >= 604800 || p.riseTime >= end) {
+            // Up now and no set within the search: a geostationary satellite in view.
+            if (first && p.riseTime == t)
+                std::printf(
+                    "above the horizon throughout (elevation %.1f)\n",
+                    library
+                        .position(slot, skorval::dayNumberFromCalendarTime(t), library.observer())
+                        .elevationDeg);
+            else if (count == 0)
+                std::printf("no pass within %.3g days\n", days);
+            return 0;
+        }
         first = false;
-        if (p.setTime - p.riseTime >= 604800 || p.riseTime >= end)
-            break;
         if (minElevation <= 0.0 || p.maxElevationDeg > minElevation) {
             std::printf("%s  %s  %6.1f  %7.1f  %6.1f", qPrintable(formatUtc(p.riseTime)),
                         qPrintable(formatUtc(p.setTime)), p.maxElevationDeg, p.riseAzimuthDeg,
