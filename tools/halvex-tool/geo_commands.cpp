@@ -1,0 +1,280 @@
+// halvex-tool commands on the geostationary decoder: decoding a recorded sample
+// stream into .DAT pictures, and the decoder's throughput benchmark.
+
+#include "tool_command.h"
+
+#include "receiver/document/dat_file.h"
+#include "receiver/document/geo_picture.h"
+#include "receiver/geo_decoder.h"
+#include "tools/rxsim/wefax_synth.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSet>
+
+#include <chrono>
+#include <cstdio>
+#include <optional>
+
+namespace {
+
+using receiver::GeoDecoder;
+using receiver::GeoDecoderSettings;
+using receiver::GeoSatellite;
+
+struct GeoOptions {
+    GeoDecoderSettings decoder;
+    QString stream;
+    QString outDir = QStringLiteral(".");
+    int pictures = 4;
+    QString writeTo;
+    double seconds = 2.0;
+};
+
+// --type meteosat|goes|goes8|gms, --slip N (GMS pixels per picture).
+std::optional<GeoOptions> parseOptions(const char* command, const QStringList& args,
+                                       bool streamRequired) {
+    GeoOptions o;
+    for (int i = 0; i < args.size(); ++i) {
+        const QString& a = args[i];
+        auto value = [&]() -> std::optional<QString> {
+            if (i + 1 >= args.size()) {
+                tool::fail(command, QStringLiteral("%1 needs a value").arg(a));
+                return std::nullopt;
+            }
+            return args[++i];
+        };
+        if (a == QLatin1String("--type")) {
+            const auto v = value();
+            if (!v)
+                return std::nullopt;
+            const QString t = v->toLower();
+            o.decoder.goes8Mode = t == QLatin1String("goes8");
+            if (t == QLatin1String("meteosat"))
+                o.decoder.satellite = GeoSatellite::Meteosat;
+            else if (t == QLatin1String("goes") || t == QLatin1String("goes8"))
+                o.decoder.satellite = GeoSatellite::Goes;
+            else if (t == QLatin1String("gms"))
+                o.decoder.satellite = GeoSatellite::Gms;
+            else {
+                tool::fail(command, QStringLiteral("unknown type '%1'").arg(*v));
+                return std::nullopt;
+            }
+        } else if (a == QLatin1String("--out")) {
+            const auto v = value();
+            if (!v)
+                return std::nullopt;
+            o.outDir = *v;
+        } else if (a == QLatin1String("--write")) {
+            const auto v = value();
+            if (!v)
+                return std::nullopt;
+            o.writeTo = *v;
+        } else if (a == QLatin1String("--slip")) {
+            const auto v = value();
+            bool ok = false;
+            const int slip = v ? v->toInt(&ok) : 0;
+            if (!ok || slip < -200 || slip > 200) {
+                tool::fail(command, QStringLiteral("--slip takes -200 to 200 pixels"));
+                return std::nullopt;
+            }
+            o.decoder.gmsSlipEnabled = slip != 0;
+            o.decoder.gmsSlipValue = slip;
+        } else if (a == QLatin1String("--pictures")) {
+            const auto v = value();
+            bool ok = false;
+            o.pictures = v ? v->toInt(&ok) : 0;
+            if (!ok || o.pictures < 1 || o.pictures > 100) {
+                tool::fail(command, QStringLiteral("--pictures takes 1 to 100"));
+                return std::nullopt;
+            }
+        } else if (a == QLatin1String("--seconds")) {
+            const auto v = value();
+            bool ok = false;
+            o.seconds = v ? v->toDouble(&ok) : 0;
+            if (!ok || o.seconds <= 0) {
+                tool::fail(command, QStringLiteral("--seconds takes a positive number"));
+                return std::nullopt;
+            }
+        } else if (a.startsWith(QLatin1String("--"))) {
+            tool::fail(command, QStringLiteral("unknown option %1").arg(a));
+            return std::nullopt;
+        } else if (o.stream.isEmpty()) {
+            o.stream = a;
+        } else {
+            tool::fail(command, QStringLiteral("one stream only"));
+            return std::nullopt;
+        }
+    }
+    if (streamRequired && o.stream.isEmpty()) {
+        tool::fail(command, QStringLiteral("no stream given"));
+        return std::nullopt;
+    }
+    return o;
+}
+
+std::optional<std::vector<std::uint8_t>> readStream(const char* command, const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        tool::fail(command, QStringLiteral("cannot read %1: %2").arg(path, file.errorString()));
+        return std::nullopt;
+    }
+    const QByteArray bytes = file.readAll();
+    return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
+}
+
+// A picture title as a file name: titles come off the air, so nothing in them may
+// lead out of the output directory.
+QString fileNameFor(const QString& title, const QString& name, QSet<QString>& used) {
+    QString base = title.trimmed().isEmpty() ? name.trimmed() : title;
+    for (QChar& c : base) {
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c.unicode() < 32)
+            c = QLatin1Char('_');
+    }
+    if (base.trimmed().isEmpty() || base == QLatin1String(".") || base == QLatin1String(".."))
+        base = QStringLiteral("UNKNOWN");
+    QString file = base + QStringLiteral(".DAT");
+    for (int n = 2; used.contains(file); ++n)
+        file = QStringLiteral("%1_%2.DAT").arg(base).arg(n);
+    used.insert(file);
+    return file;
+}
+
+int decodeGeo(const QStringList& args) {
+    constexpr const char* kCommand = "decode-geo";
+    const auto options = parseOptions(kCommand, args, true);
+    if (!options)
+        return 2;
+    const auto stream = readStream(kCommand, options->stream);
+    if (!stream)
+        return 2;
+    if (!QDir().mkpath(options->outDir))
+        return tool::fail(kCommand, QStringLiteral("cannot create %1").arg(options->outDir));
+
+    receiver::GeoOutputs outputs;
+    outputs.state = receiver::GeoState::WaitingForTone;
+    receiver::GeoDecoderEnvironment environment;
+    receiver::MemorySampleSource source(*stream);
+    GeoDecoder decoder(source, outputs, options->decoder, environment);
+    geodoc::GeoPicture picture;
+    QSet<QString> used;
+    int written = 0;
+    while (true) {
+        picture.clearPixels();
+        const GeoDecoder::Outcome outcome = decoder.receivePicture(picture.bits());
+        if (outcome == GeoDecoder::Outcome::Stopped)
+            break;
+        if (outcome != GeoDecoder::Outcome::Complete)
+            continue;
+        const receiver::PictureText text = outputs.pictureText();
+        picture.setPictureInfo(text.name.toStdString(), 0, outputs.pictureType.load(),
+                               text.title.toStdString());
+        const QString path =
+            QDir(options->outDir).filePath(fileNameFor(text.title, text.name, used));
+        QString error;
+        if (!geodoc::writeDatFile(path, picture, &error))
+            return tool::fail(kCommand, QStringLiteral("cannot write %1: %2").arg(path, error));
+        std::printf("%s\t%s\t%s\n", qPrintable(text.name), qPrintable(text.title),
+                    qPrintable(path));
+        ++written;
+    }
+    if (outputs.state.load() == receiver::GeoState::ReadingImage)
+        std::fprintf(stderr, "decode-geo: the stream ends inside a picture; it is not written\n");
+    std::fprintf(stderr, "decode-geo: %d picture%s\n", written, written == 1 ? "" : "s");
+    return 0;
+}
+
+synth::WefaxFamily familyOf(const GeoDecoderSettings& s) {
+    switch (s.satellite) {
+    case GeoSatellite::Meteosat:
+        return synth::WefaxFamily::Meteosat;
+    case GeoSatellite::Goes:
+        return s.goes8Mode ? synth::WefaxFamily::NewGoes : synth::WefaxFamily::Goes;
+    case GeoSatellite::Gms:
+        return synth::WefaxFamily::Gms;
+    }
+    return synth::WefaxFamily::Meteosat;
+}
+
+int benchGeo(const QStringList& args) {
+    constexpr const char* kCommand = "bench-geo";
+    const auto options = parseOptions(kCommand, args, false);
+    if (!options)
+        return 2;
+    std::vector<std::uint8_t> stream;
+    if (!options->stream.isEmpty()) {
+        auto read = readStream(kCommand, options->stream);
+        if (!read)
+            return 2;
+        stream = std::move(*read);
+    } else {
+        // Without a recording, a stream of synthesised pictures of the family.
+        const bool goes8 = familyOf(options->decoder) == synth::WefaxFamily::NewGoes;
+        const char* codes[] = {"D2", "C03", "E2", "D3"};
+        const char* sectors[] = {"FD", "NH01", "US02", "D4"};
+        for (int i = 0; i < options->pictures; ++i) {
+            synth::WefaxPicture p;
+            p.family = familyOf(options->decoder);
+            p.code = p.family == synth::WefaxFamily::Gms ? "A" : (goes8 ? sectors : codes)[i % 4];
+            p.picture = synth::defaultChart(i);
+            const auto s = synth::synthesizeWefax(p);
+            stream.insert(stream.end(), s.begin(), s.end());
+        }
+    }
+    if (stream.empty())
+        return tool::fail(kCommand, QStringLiteral("the stream is empty"));
+    if (!options->writeTo.isEmpty()) {
+        QFile out(options->writeTo);
+        if (!out.open(QIODevice::WriteOnly) ||
+            out.write(reinterpret_cast<const char*>(stream.data()),
+                      static_cast<qint64>(stream.size())) != static_cast<qint64>(stream.size()))
+            return tool::fail(kCommand, QStringLiteral("cannot write %1").arg(options->writeTo));
+    }
+
+    using Clock = std::chrono::steady_clock;
+    std::vector<std::uint8_t> buffer(receiver::kGeoPixels);
+    long long samples = 0;
+    int passes = 0;
+    int pictures = 0;
+    const auto start = Clock::now();
+    double elapsed = 0;
+    while (passes == 0 || elapsed < options->seconds) {
+        receiver::GeoOutputs outputs;
+        outputs.state = receiver::GeoState::WaitingForTone;
+        receiver::GeoDecoderEnvironment environment;
+        receiver::MemorySampleSource source(stream);
+        GeoDecoder decoder(source, outputs, options->decoder, environment);
+        int found = 0;
+        while (decoder.receivePicture(buffer.data()) != GeoDecoder::Outcome::Stopped)
+            ++found;
+        pictures = found;
+        samples += static_cast<long long>(stream.size());
+        ++passes;
+        elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+    }
+    std::printf("stream: %zu samples (%.1f s of signal), %d picture%s decoded per pass\n",
+                stream.size(), static_cast<double>(stream.size()) / 4800.0, pictures,
+                pictures == 1 ? "" : "s");
+    std::printf("decoded %lld samples in %.3f s over %d pass%s: %.1f million samples/s "
+                "(%.0f times real time)\n",
+                samples, elapsed, passes, passes == 1 ? "" : "es", samples / elapsed / 1e6,
+                samples / elapsed / 4800.0);
+    return 0;
+}
+
+const tool::ToolCommandRegistration kDecodeGeo{{
+    "decode-geo",
+    "STREAM [--type meteosat|goes|goes8|gms] [--slip PIXELS] [--out DIR]",
+    "decode a recorded geostationary sample stream; writes each picture as TITLE.DAT",
+    decodeGeo,
+}};
+
+const tool::ToolCommandRegistration kBenchGeo{{
+    "bench-geo",
+    "[STREAM] [--type meteosat|goes|goes8|gms] [--pictures N] [--seconds S] [--write FILE]",
+    "geostationary decoder throughput over a stream (synthesised pictures when none given; "
+    "--write saves the stream)",
+    benchGeo,
+}};
+
+} // namespace
