@@ -60,8 +60,12 @@ double dayNumberFromSystemTime(const SkorvalSystemTime& utc) {
 std::int32_t calendarTimeFromDayNumber(double dayNumber) {
     // The reference is midnight UTC of 1 January 1980; the forward conversion is
     // UTC too, so a time survives the round trip whatever the local zone is.
-    const double seconds =
-        static_cast<double>(kCalendarTime1980) + (dayNumber - kDayNumber1980) * 86400.0;
+    // A day number carries about 40 µs of rounding at today's dates; without the
+    // allowance a time that came in as whole seconds would often go out a second
+    // early.
+    constexpr double kRoundingAllowanceSec = 1e-4;
+    const double seconds = static_cast<double>(kCalendarTime1980) +
+                           (dayNumber - kDayNumber1980) * 86400.0 + kRoundingAllowanceSec;
     if (!(seconds > std::numeric_limits<std::int32_t>::min()))
         return std::numeric_limits<std::int32_t>::min();
     if (!(seconds < std::numeric_limits<std::int32_t>::max()))

@@ -24,7 +24,9 @@ TEST(DayNumber, CalendarRules) {
     EXPECT_NEAR(dayNumberFromSystemTime(t), 2451544.5 + 0.5 / 86400.0, 1e-9);
     // Calendar times survive the round trip whatever the local time zone is.
     for (std::int32_t s : {0, 315532800, 946728000, 1611489600, 2000000000})
-        EXPECT_EQ(calendarTimeFromDayNumber(dayNumberFromCalendarTime(s) + 1e-8), s);
+        EXPECT_EQ(calendarTimeFromDayNumber(dayNumberFromCalendarTime(s)), s);
+    for (std::int32_t s = 600000000; s < 2100000000; s += 74999)
+        ASSERT_EQ(calendarTimeFromDayNumber(dayNumberFromCalendarTime(s)), s);
 }
 
 TEST(ObserverGeometry, SiderealAngleAtJ2000) {

@@ -149,7 +149,7 @@ std::int32_t utcTime(int year, int month, int day, int hour, int minute, int sec
     t.hour = static_cast<std::uint16_t>(hour);
     t.minute = static_cast<std::uint16_t>(minute);
     t.second = static_cast<std::uint16_t>(second);
-    return calendarTimeFromDayNumber(dayNumberFromSystemTime(t) + 1e-9);
+    return calendarTimeFromDayNumber(dayNumberFromSystemTime(t));
 }
 
 } // namespace skorval::test
