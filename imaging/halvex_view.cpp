@@ -174,20 +174,17 @@ void CHalvexView::setZoom(int zoom, std::optional<QPoint> centreOn) {
     const double py = (centre.y() + scrollPosition().y() - m_geometry.topMargin(vs.height())) *
                       double(m_geometry.pictureHeight()) / m_geometry.zoomedHeight();
     m_geometry.setZoom(zoom);
+    // The child window's layout places the view at once when the window is
+    // resized, so the new viewport size is known here.
     fitFrame();
-    auto recentre = [this, px, py] {
-        updateScrollBars();
-        const QSize size = viewport()->size();
-        setScrollPosition(
-            {static_cast<int>(px * m_geometry.zoomedWidth() / m_geometry.pictureWidth()) -
-                 size.width() / 2,
-             static_cast<int>(py * m_geometry.zoomedHeight() / m_geometry.pictureHeight()) -
-                 size.height() / 2});
-        viewport()->update();
-    };
-    recentre();
-    // The child window settles its new size a moment later.
-    QTimer::singleShot(0, this, recentre);
+    updateScrollBars();
+    const QSize size = viewport()->size();
+    setScrollPosition(
+        {static_cast<int>(px * m_geometry.zoomedWidth() / m_geometry.pictureWidth()) -
+             size.width() / 2,
+         static_cast<int>(py * m_geometry.zoomedHeight() / m_geometry.pictureHeight()) -
+             size.height() / 2});
+    viewport()->update();
 }
 
 void CHalvexView::fitFrame() {
