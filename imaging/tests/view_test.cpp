@@ -17,6 +17,11 @@
 
 #include <gtest/gtest.h>
 
+// fontconfig keeps its caches until the process ends; that is not ours to free.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig\n";
+}
+
 namespace {
 
 QApplication& app() {
