@@ -182,19 +182,24 @@ std::uint8_t Programme::itemSample(Placed& placed, std::uint64_t offset, std::ui
     auto clampByte = [](double v) {
         return static_cast<std::uint8_t>(std::clamp(std::lround(v), 0L, 255L));
     };
-    const double squelched = std::abs(gaussian(index, targetHash));
+    // A closed squelch leaves a faint rustle near black.
+    auto squelched = [&] { return std::abs(gaussian(index, targetHash)); };
     if (item.kind == ItemKind::Silence)
-        return clampByte(squelched);
+        return clampByte(squelched());
     if (item.kind == ItemKind::Noise)
         return clampByte(item.noiseLevel * hiss(index, targetHash, 0));
     if (item.kind == ItemKind::Carrier)
         return clampByte(item.carrierLevel +
-                         m_scenario.receiverNoise * gaussian(index, targetHash));
+                         (m_scenario.receiverNoise > 0.0
+                              ? m_scenario.receiverNoise * gaussian(index, targetHash)
+                              : 0.0));
     const auto& signal = signalOf(placed, loop);
     if (signal.empty())
         return clampByte(kBackgroundHiss * hiss(index, targetHash, 0));
     const double value = signal[static_cast<std::size_t>(offset % signal.size())];
-    const double noise = m_scenario.receiverNoise * gaussian(index, targetHash);
+    const double noise = m_scenario.receiverNoise > 0.0
+                             ? m_scenario.receiverNoise * gaussian(index, targetHash)
+                             : 0.0;
     if (item.kind == ItemKind::Wefax || item.kind == ItemKind::Wav)
         return clampByte(value + noise);
     // A polar pass rises out of the noise and sinks back into it; after a loss of
@@ -206,7 +211,7 @@ std::uint8_t Programme::itemSample(Placed& placed, std::uint64_t offset, std::ui
         a = std::min({1.0, t / item.fadeSeconds, (length - t) / item.fadeSeconds});
     if (item.losSeconds >= 0.0 && t >= item.losSeconds) {
         if (item.fadeSeconds <= 0.0 || t >= item.losSeconds + item.fadeSeconds)
-            return clampByte(squelched);
+            return clampByte(squelched());
         a = std::min(a, 1.0 - (t - item.losSeconds) / item.fadeSeconds);
     }
     a = std::clamp(a, 0.0, 1.0);

@@ -87,7 +87,10 @@ TEST(WefaxSynth, HeadersDecodeAsTheStationReadsThem) {
         const auto layout = synth::wefaxLayout(c.picture);
         ASSERT_EQ(signal.size(), layout.totalSamples);
         const std::size_t lead = 777 + seed * 131;
-        const auto rx = received(signal, lead, 0.9, 3.0, seed++);
+        // Up to the end of the header is all the header decoders see.
+        const std::vector<std::uint8_t> start(signal.begin(),
+                                              signal.begin() + layout.headerStart + 3 * 1200);
+        const auto rx = received(start, lead, 0.9, 3.0, seed++);
         const auto header = wefaxref::findHeader(rx, countsFor(c.picture.family));
         ASSERT_TRUE(header.has_value());
         EXPECT_EQ(*header, lead + layout.headerStart);
