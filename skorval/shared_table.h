@@ -7,9 +7,9 @@
 // flock()ed: exclusively around attaching, detaching and every change of the
 // table, so processes never see each other's half-written records.
 //
-// The blocks vanish with the last process, also after crashes: every attached
-// process holds a shared flock on the table block, and a process that can turn
-// that into an exclusive lock knows that it is alone. The kernel drops the locks
+// The blocks (and the lock object) vanish with the last process, also after
+// crashes: every attached process holds a shared flock on the table block, and a
+// process that can turn that into an exclusive lock knows that it is alone. The kernel drops the locks
 // of a crashed process, so the next process to attach finds the blocks unheld,
 // rebuilds the table from TRACK.SAT and the last to detach removes them.
 //

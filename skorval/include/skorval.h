@@ -118,7 +118,17 @@ enum {
     SKORVAL_UPDATE_INTERNET = 0x10
 };
 
-/* Tracking windows. A window slot is 0..19; -1 when all 20 are in use. */
+/* Slot arguments are checked: a satellite slot outside 0..64 or not in use, or a
+ * window slot that is not open, gives the neutral result (0, -1, an empty record,
+ * or for SkorvalGetNextPass the "no pass" record) and touches nothing.
+ *
+ * The functions that ask the user (selection, Elements dialog, file choice,
+ * confirmations) go through the library's dialogs; without them they end as if
+ * the user had cancelled. Internet updates are not available yet and return 0. */
+
+/* Tracking windows. A window slot is 0..19; -1 when all 20 are in use. The
+ * drawing brings the bodies to the given time; the picture itself is not drawn
+ * yet. */
 int SkorvalInitializeWindow(uint32_t displayFlags);
 int SkorvalCloseWindow(int windowSlot);
 void SkorvalDrawTrackWindow(int windowSlot, uint32_t displayFlags, SkorvalSurface* target,
