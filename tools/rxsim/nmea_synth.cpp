@@ -18,7 +18,7 @@ std::string angle(double deg, int degreeDigits) {
     long tenThousandths = std::lround(a * 60.0 * 10000.0);
     const long wholeDeg = tenThousandths / (60L * 10000L);
     tenThousandths -= wholeDeg * 60L * 10000L;
-    char buf[32];
+    char buf[64];
     std::snprintf(buf, sizeof buf, "%0*ld%02ld.%04ld", degreeDigits, wholeDeg,
                   tenThousandths / 10000L, tenThousandths % 10000L);
     return buf;

@@ -128,7 +128,7 @@ const std::vector<std::uint8_t>& Programme::signalOf(Placed& placed, std::uint64
         pass.lines = static_cast<int>(placed.length / kAptSamplesPerLine);
         // The spacecraft counts lines from the start of the UTC day, so minute
         // markers fall on whole minutes.
-        if (pass.firstLine == 0)
+        if (!item.haveFirstLine)
             pass.firstLine = static_cast<int>((begins % 86400) * 2);
         signal = synthesizeApt(pass);
         break;

@@ -266,6 +266,7 @@ bool applyKey(ScenarioItem& item, const std::string& key, const std::string& val
         if (!v || *v < 0)
             return bad();
         item.apt.firstLine = *v;
+        item.haveFirstLine = true;
     } else if (item.kind == ItemKind::Meteor && key == "sync") {
         if (value != "3-5" && value != "2-21")
             return bad();

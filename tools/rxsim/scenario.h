@@ -58,7 +58,8 @@ struct ScenarioItem {
     // Silence, noise: their length. Polar passes: the pass length unless lines
     // were given. Recordings: the length when looped.
     double lengthSeconds = 0.0;
-    bool haveDate = false; // WEFAX: date and time given, else start clock + at
+    bool haveDate = false;      // WEFAX: date and time given, else start clock + at
+    bool haveFirstLine = false; // NOAA: first= given, else the line count of the clock
     WefaxPicture wefax;
     AptPass apt;
     MeteorPass meteor;
