@@ -9,9 +9,9 @@
 //
 // The blocks (and the lock object) vanish with the last process, also after
 // crashes: every attached process holds a shared flock on the table block, and a
-// process that can turn that into an exclusive lock knows that it is alone. The kernel drops the locks
-// of a crashed process, so the next process to attach finds the blocks unheld,
-// rebuilds the table from TRACK.SAT and the last to detach removes them.
+// process that can turn that into an exclusive lock knows that it is alone. The kernel drops the
+// locks of a crashed process, so the next process to attach finds the blocks unheld, rebuilds the
+// table from TRACK.SAT and the last to detach removes them.
 //
 // Owned by one OrbitLibrary; used under its re-entrant lock, which is always
 // taken before the cross-process lock.

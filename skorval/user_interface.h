@@ -7,6 +7,7 @@
 //
 // Called on the hosts' user-interface thread only.
 
+#include "elements_form.h"
 #include "progress_sink.h"
 #include "skorval_messages.h"
 
@@ -20,28 +21,6 @@
 #include <vector>
 
 namespace skorval {
-
-// The fields of the "Elements" dialog; the epoch is year × 1000 + day of year.
-struct ElementsForm {
-    std::string name;
-    std::uint32_t catalogueNumber = 0;
-    double epoch = 95001.0;
-    double inclinationDeg = 99.0;
-    double ascendingNodeDeg = 0.0;
-    double eccentricity = 0.0;
-    double argPerigeeDeg = 0.0;
-    double meanAnomalyDeg = 0.0;
-    double meanMotionRevPerDay = 14.0;
-    double decayRevPerDay2 = 0.0;
-};
-
-enum class ElementsMode { New, Edit };
-
-// Checks a form when the user presses OK: 0 lets the dialog close; a message
-// number (1032..1034) is shown and the dialog stays; kFieldOutOfRange means a
-// field lies outside its range.
-constexpr int kFieldOutOfRange = -1;
-using ElementsValidator = std::function<int(const ElementsForm&)>;
 
 class UserInterface {
 public:
@@ -86,8 +65,5 @@ private:
 // The interface the exports use; setUserInterface(nullptr) restores the default.
 UserInterface& userInterface();
 void setUserInterface(UserInterface* ui);
-
-// Whether every field lies in the range the Elements dialog enforces.
-bool elementsFormInRange(const ElementsForm& form);
 
 } // namespace skorval

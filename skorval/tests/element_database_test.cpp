@@ -1,6 +1,7 @@
 #include "skorval/database_actions.h"
 #include "skorval/day_number.h"
 #include "skorval/element_database.h"
+#include "skorval/elements_form.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -286,6 +287,24 @@ TEST(ElementDatabase, UpdateFromFileReportsTheCount) {
     EXPECT_EQ(updateElementsAction(*library, ui, SKORVAL_UPDATE_AMSAT), 0);
     EXPECT_EQ(ui.shown, std::vector<int>{1041});
     EXPECT_EQ(satellitesUpdatedText(1), "1 Satellite");
+}
+
+} // namespace
+} // namespace skorval::test
+
+namespace skorval::test {
+namespace {
+
+TEST(ElementsForm, EpochDateLineAndSelectionScroll) {
+    EXPECT_EQ(epochDateText(0.0), "00/01/2000 00:00:00.00");
+    EXPECT_EQ(epochDateText(95001.0), "01/01/1995 00:00:00.00");
+    EXPECT_EQ(epochDateText(99367.0), "");
+    EXPECT_EQ(epochDateText(96366.75), "31/12/1996 18:00:00.00"); // a leap year
+    EXPECT_EQ(epochDateText(97366.0), "");
+    EXPECT_EQ(epochDateText(21024.11321805), "24/01/2021 02:43:02.04");
+    EXPECT_EQ(selectionScrollMaximum(24), -1);
+    EXPECT_EQ(selectionScrollMaximum(25), 1);
+    EXPECT_EQ(selectionScrollMaximum(65), 11);
 }
 
 } // namespace
