@@ -184,13 +184,10 @@ bool GeoDecoder::synchronise() {
                 layout = GeoSatellite::Meteosat;
         }
     }
-    // The type goes out with the header, so the window sees both together.
-    m_outputs.pictureType.store(static_cast<int>(layout), std::memory_order_release);
+    // The layout goes out with the header, so the window sees both together.
     if (!m_outputs.publishHeader(QString::fromLatin1(header.name.c_str()),
-                                 QString::fromLatin1(header.title.c_str()))) {
-        m_outputs.pictureType.store(static_cast<int>(type), std::memory_order_release);
+                                 QString::fromLatin1(header.title.c_str()), layout))
         return false;
-    }
     m_pictureType = layout;
     return true;
 }

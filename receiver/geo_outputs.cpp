@@ -12,12 +12,14 @@ void GeoOutputs::setPictureText(const QString& name, const QString& title) {
     m_text = {name.left(kMaxNameChars), title.left(kMaxTitleChars)};
 }
 
-bool GeoOutputs::publishHeader(const QString& name, const QString& title) {
+bool GeoOutputs::publishHeader(const QString& name, const QString& title, GeoSatellite layout) {
     std::lock_guard lock(m_mutex);
     int expected = GeoState::Synchronizing;
     if (state.load(std::memory_order_acquire) != expected)
         return false;
     m_text = {name.left(kMaxNameChars), title.left(kMaxTitleChars)};
+    pictureType.store(static_cast<int>(layout), std::memory_order_release);
+    lastLine.store(lineBeforeFirst(layout), std::memory_order_release);
     return state.compare_exchange_strong(expected, GeoState::ReadingImage,
                                          std::memory_order_acq_rel);
 }
@@ -26,6 +28,8 @@ bool GeoOutputs::startNow() {
     std::lock_guard lock(m_mutex);
     int current = state.load(std::memory_order_acquire);
     while (current == GeoState::WaitingForTone || current == GeoState::Synchronizing) {
+        const auto layout = static_cast<GeoSatellite>(pictureType.load(std::memory_order_acquire));
+        lastLine.store(lineBeforeFirst(layout), std::memory_order_release);
         if (state.compare_exchange_weak(current, GeoState::ReadingImage,
                                         std::memory_order_acq_rel)) {
             m_text = {QStringLiteral("ASYNC"), QString()};

@@ -41,13 +41,20 @@ public:
     void setPictureText(const QString& name, const QString& title);
 
     // Worker: takes a decoded header and turns the state to ReadingImage, unless
-    // the user has started the picture by hand meanwhile. Returns whether the
-    // header was taken.
-    bool publishHeader(const QString& name, const QString& title);
+    // the user has started the picture by hand meanwhile. lastLine goes back to
+    // its value before a first line (800 for the Meteosat layout, -1 otherwise),
+    // so that no line of the previous picture is taken for one of the new.
+    // Returns whether the header was taken.
+    bool publishHeader(const QString& name, const QString& title, GeoSatellite layout);
 
     // User-interface thread: an unsynchronised start while waiting or
-    // synchronising. The worker then reads 800 lines from where it stands.
+    // synchronising. The worker then reads 800 lines from where it stands, in the
+    // layout of the configured satellite (pictureType).
     bool startNow();
+
+    static int lineBeforeFirst(GeoSatellite layout) {
+        return layout == GeoSatellite::Meteosat ? kGeoHeight : -1;
+    }
 
     // The picture buffer, 840 x 800 bytes, rows bottom-up; empty outside a
     // reception. The reader keeps its copy of the pointer while it reads.

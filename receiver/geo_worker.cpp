@@ -53,7 +53,9 @@ bool GeoWorker::start(GeoWorkerSettings settings) {
     m_signal.start();
     m_link = std::make_unique<CReceiverLink>(m_settings.link, m_signal);
     m_link->publishState(&m_outputs.state);
-    m_outputs.lastLine.store(-1, std::memory_order_release);
+    const auto satellite = m_settings.decoder.satellite;
+    m_outputs.pictureType.store(static_cast<int>(satellite), std::memory_order_release);
+    m_outputs.lastLine.store(GeoOutputs::lineBeforeFirst(satellite), std::memory_order_release);
     m_outputs.state.store(GeoState::WaitingForTone, std::memory_order_release);
     m_result.store(Result::Running, std::memory_order_release);
     m_thread = std::thread([this] { run(); });

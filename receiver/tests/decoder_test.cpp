@@ -149,16 +149,30 @@ TEST(GeoDecoder, GoesRelaysMeteosatPicturesInTheirLayoutThenReturnsToGoes) {
     wefax::append(s, wefax::flat(2 * 1200, 0));
     wefax::append(s, wefax::pictureLines(second, false));
 
+    // When a picture starts, no line of it is complete yet, whatever the last
+    // picture left behind.
+    struct StartWatch : GeoDecoderEnvironment {
+        GeoOutputs* outputs = nullptr;
+        std::vector<int> lastLineAtStart;
+        long long nowMs() override {
+            lastLineAtStart.push_back(outputs->lastLine);
+            return 0;
+        }
+    };
     DecodeRun run(s, settingsFor(GeoSatellite::Goes, true));
-    ASSERT_EQ(run.picture(), GeoDecoder::Outcome::Complete);
+    StartWatch watch;
+    watch.outputs = &run.outputs;
+    GeoDecoder decoder(run.source, run.outputs, settingsFor(GeoSatellite::Goes, true), watch);
+    ASSERT_EQ(decoder.receivePicture(run.buffer.data()), GeoDecoder::Outcome::Complete);
     EXPECT_EQ(run.name(), "D2  ");
     EXPECT_EQ(run.outputs.pictureType, 0);
     EXPECT_GT(wefax::psnr(run.seen(), first), 35.0);
 
-    ASSERT_EQ(run.picture(), GeoDecoder::Outcome::Complete);
+    ASSERT_EQ(decoder.receivePicture(run.buffer.data()), GeoDecoder::Outcome::Complete);
     EXPECT_EQ(run.name(), "GOES8_NEIR");
     EXPECT_EQ(run.outputs.pictureType, 1);
     EXPECT_GT(wefax::psnr(run.seen(), second), 35.0);
+    EXPECT_EQ(watch.lastLineAtStart, (std::vector<int>{800, -1}));
 }
 
 TEST(GeoDecoder, GoesMarkerSkipsSeventyFourLinesAndUsesTheMeteosatLayout) {
