@@ -166,67 +166,24 @@ bool isWefax(std::string_view kind) {
     return kind == "meteosat" || kind == "goes" || kind == "newgoes" || kind == "gms";
 }
 
-bool applyKey(ScenarioItem& item, const std::string& key, const std::string& value, LineParser& p) {
-    auto bad = [&]() { return p.fail("bad value for " + key + ": " + value); };
-    const bool polarPass = item.kind == ItemKind::Noaa || item.kind == ItemKind::Meteor ||
-                           item.kind == ItemKind::Okean;
-    if (key == "at") {
-        const auto v = duration(value);
-        if (!v)
-            return bad();
-        item.atSeconds = *v;
-    } else if (key == "input") {
-        const auto v = inputNamed(value);
-        if (!v)
-            return bad();
-        const bool wasPolar = item.target.input == Input::Polar;
-        item.target.input = *v;
-        if ((*v == Input::Polar) != wasPolar)
-            item.target.channel = *v == Input::Polar ? "137.62" : "1";
-    } else if (key == "channel") {
-        if (item.target.input == Input::Polar) {
-            const auto v = polarChannel(value);
-            if (!v)
-                return bad();
-            item.target.channel = *v;
-        } else {
-            if (value != "1" && value != "2" && value != "any")
-                return bad();
-            item.target.channel = value;
-        }
-    } else if (key == "length" && item.kind != ItemKind::Wefax) {
-        const auto v = duration(value);
-        if (!v || *v <= 0)
-            return bad();
-        item.lengthSeconds = *v;
-    } else if (key == "lines") {
-        const auto v = integer(value);
-        if (!v || *v < 1 || *v > 100000)
-            return bad();
-        item.wefax.lines = std::min(*v, kWefaxPictureLines);
-        item.apt.lines = item.meteor.lines = item.okean.lines = *v;
-        item.lengthSeconds = 0.0;
-    } else if (key == "picture" || key == "pictureA" || key == "pictureB") {
-        auto source = pictureNamed(value);
-        if (!source)
-            return p.fail("cannot use picture " + value);
-        if (key != "pictureB") {
-            item.wefax.picture = source;
-            item.apt.pictureA = source;
-            item.meteor.picture = source;
-            item.okean.picture = source;
-        }
-        if (key != "pictureA")
-            item.apt.pictureB = source;
-    } else if (item.kind == ItemKind::Wefax && key == "code") {
+enum class KeyResult { Applied, Unknown, Failed };
+
+KeyResult bad(LineParser& p, const std::string& key, const std::string& value) {
+    p.fail("bad value for " + key + ": " + value);
+    return KeyResult::Failed;
+}
+
+KeyResult applyWefaxKey(ScenarioItem& item, const std::string& key, const std::string& value,
+                        LineParser& p) {
+    if (item.kind == ItemKind::Wefax && key == "code") {
         item.wefax.code = value;
     } else if (item.kind == ItemKind::Wefax && key == "date") {
         if (!parseDate(value, item.wefax.time))
-            return bad();
+            return bad(p, key, value);
         item.haveDate = true;
     } else if (item.kind == ItemKind::Wefax && key == "time") {
         if (!parseClock(value, item.wefax.time))
-            return bad();
+            return bad(p, key, value);
         item.haveDate = true;
     } else if (item.kind == ItemKind::Wefax && key == "satellite" && value.size() == 1) {
         item.wefax.goesSatellite = value[0];
@@ -235,67 +192,155 @@ bool applyKey(ScenarioItem& item, const std::string& key, const std::string& val
     } else if (item.kind == ItemKind::Wefax && key == "marker") {
         const auto v = yesNo(value);
         if (!v)
-            return bad();
+            return bad(p, key, value);
         item.wefax.goesMarker = *v;
     } else if (item.kind == ItemKind::Wefax && key == "spacing") {
         const auto v = number(value);
         if (!v || *v < 1.3 || *v > 1.5)
-            return bad();
+            return bad(p, key, value);
         item.wefax.goesBitSpacing = *v;
-    } else if (polarPass && key == "direction") {
+    } else {
+        return KeyResult::Unknown;
+    }
+    return KeyResult::Applied;
+}
+
+KeyResult applyPolarKey(ScenarioItem& item, const std::string& key, const std::string& value,
+                        LineParser& p) {
+    const bool polarPass = item.kind == ItemKind::Noaa || item.kind == ItemKind::Meteor ||
+                           item.kind == ItemKind::Okean;
+    if (polarPass && key == "direction") {
         if (value != "ascending" && value != "descending")
-            return bad();
+            return bad(p, key, value);
         item.apt.ascending = item.meteor.ascending = item.okean.ascending = value == "ascending";
     } else if (polarPass && key == "fade") {
         const auto v = duration(value);
         if (!v)
-            return bad();
+            return bad(p, key, value);
         item.fadeSeconds = *v;
     } else if (polarPass && key == "los") {
         const auto v = duration(value);
         if (!v)
-            return bad();
+            return bad(p, key, value);
         item.losSeconds = *v;
     } else if (item.kind == ItemKind::Noaa && (key == "chA" || key == "chB")) {
         const auto v = integer(value);
         if (!v || *v < 1 || *v > 6)
-            return bad();
+            return bad(p, key, value);
         (key == "chA" ? item.apt.channelA : item.apt.channelB) = *v;
     } else if (item.kind == ItemKind::Noaa && key == "first") {
         const auto v = integer(value);
         if (!v || *v < 0)
-            return bad();
+            return bad(p, key, value);
         item.apt.firstLine = *v;
         item.haveFirstLine = true;
     } else if (item.kind == ItemKind::Meteor && key == "sync") {
         if (value != "3-5" && value != "2-21")
-            return bad();
+            return bad(p, key, value);
         item.meteor.sync = value == "3-5" ? MeteorSync::Type35 : MeteorSync::Type221;
     } else if (item.kind == ItemKind::Okean && key == "sync") {
         if (value != "whitebar" && value != "stripes")
-            return bad();
+            return bad(p, key, value);
         item.okean.sync = value == "whitebar" ? OkeanSync::WhiteBar : OkeanSync::Stripes;
-    } else if (item.kind == ItemKind::Carrier && key == "level") {
+    } else {
+        return KeyResult::Unknown;
+    }
+    return KeyResult::Applied;
+}
+
+KeyResult applyOtherKey(ScenarioItem& item, const std::string& key, const std::string& value,
+                        LineParser& p) {
+    if (item.kind == ItemKind::Carrier && key == "level") {
         const auto v = integer(value);
         if (!v || *v < 0 || *v > 255)
-            return bad();
+            return bad(p, key, value);
         item.carrierLevel = static_cast<std::uint8_t>(*v);
     } else if (item.kind == ItemKind::Noise && key == "level") {
         const auto v = number(value);
         if (!v || *v < 0 || *v > 255)
-            return bad();
+            return bad(p, key, value);
         item.noiseLevel = *v;
     } else if (item.kind == ItemKind::Wav && key == "file") {
         item.wavPath = value;
     } else if (item.kind == ItemKind::Wav && key == "loop") {
         const auto v = yesNo(value);
         if (!v)
-            return bad();
+            return bad(p, key, value);
         item.loop = *v;
     } else {
-        return p.fail("unknown setting " + key);
+        return KeyResult::Unknown;
     }
-    return true;
+    return KeyResult::Applied;
+}
+
+// Keys every item takes.
+KeyResult applyCommonKey(ScenarioItem& item, const std::string& key, const std::string& value,
+                         LineParser& p) {
+    if (key == "at") {
+        const auto v = duration(value);
+        if (!v)
+            return bad(p, key, value);
+        item.atSeconds = *v;
+    } else if (key == "input") {
+        const auto v = inputNamed(value);
+        if (!v)
+            return bad(p, key, value);
+        const bool wasPolar = item.target.input == Input::Polar;
+        item.target.input = *v;
+        if ((*v == Input::Polar) != wasPolar)
+            item.target.channel = *v == Input::Polar ? "137.62" : "1";
+    } else if (key == "channel") {
+        if (item.target.input == Input::Polar) {
+            const auto v = polarChannel(value);
+            if (!v)
+                return bad(p, key, value);
+            item.target.channel = *v;
+        } else {
+            if (value != "1" && value != "2" && value != "any")
+                return bad(p, key, value);
+            item.target.channel = value;
+        }
+    } else if (key == "length" && item.kind != ItemKind::Wefax) {
+        const auto v = duration(value);
+        if (!v || *v <= 0)
+            return bad(p, key, value);
+        item.lengthSeconds = *v;
+    } else if (key == "lines") {
+        const auto v = integer(value);
+        if (!v || *v < 1 || *v > 100000)
+            return bad(p, key, value);
+        item.wefax.lines = std::min(*v, kWefaxPictureLines);
+        item.apt.lines = item.meteor.lines = item.okean.lines = *v;
+        item.lengthSeconds = 0.0;
+    } else if (key == "picture" || key == "pictureA" || key == "pictureB") {
+        auto source = pictureNamed(value);
+        if (!source) {
+            p.fail("cannot use picture " + value);
+            return KeyResult::Failed;
+        }
+        if (key != "pictureB") {
+            item.wefax.picture = source;
+            item.apt.pictureA = source;
+            item.meteor.picture = source;
+            item.okean.picture = source;
+        }
+        if (key != "pictureA")
+            item.apt.pictureB = source;
+    } else {
+        return KeyResult::Unknown;
+    }
+    return KeyResult::Applied;
+}
+
+// The keys every item takes, then those of its kind; a key no kind knows is an
+// error, so a misspelt setting never passes unnoticed.
+bool applyKey(ScenarioItem& item, const std::string& key, const std::string& value, LineParser& p) {
+    for (auto apply : {applyCommonKey, applyWefaxKey, applyPolarKey, applyOtherKey}) {
+        const KeyResult r = apply(item, key, value, p);
+        if (r != KeyResult::Unknown)
+            return r == KeyResult::Applied;
+    }
+    return p.fail("unknown setting " + key);
 }
 
 std::optional<ScenarioItem> newItem(const std::string& kind) {
