@@ -101,7 +101,7 @@ void OrbitLibrary::setSlip(bool slip) {
 SatState OrbitLibrary::state(int slot) const {
     if (slot < 0 || slot >= kSlotCount)
         return SatState{};
-    std::lock_guard guard(const_cast<std::recursive_mutex&>(m_lock));
+    std::lock_guard guard(m_lock);
     return m_states[slot];
 }
 
@@ -155,6 +155,7 @@ bool OrbitLibrary::closeWindow(int windowSlot) {
 }
 
 bool OrbitLibrary::isWindowOpen(int windowSlot) const {
+    std::lock_guard guard(m_lock);
     return windowSlot >= 0 && windowSlot < kWindowSlotCount && m_windows[windowSlot];
 }
 

@@ -77,7 +77,7 @@ public:
 private:
     void recomputeLocked();
 
-    std::recursive_mutex m_lock;
+    mutable std::recursive_mutex m_lock;
     Clock m_clock;
     ElementDatabase m_database;
     std::array<SatState, kSlotCount> m_states{};
