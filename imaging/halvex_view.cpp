@@ -157,9 +157,21 @@ imaging::Point CHalvexView::pictureAt(QPoint windowPoint) const {
 }
 
 void CHalvexView::updateScrollBars() {
-    const QSize vs = viewport()->size();
-    horizontalScrollBar()->setRange(0, std::max(0, m_geometry.zoomedWidth() - vs.width()));
-    verticalScrollBar()->setRange(0, std::max(0, m_geometry.zoomedHeight() - vs.height()));
+    // Decide from the room there is without scroll bars, so that bars left
+    // over from a larger zoom never keep themselves alive.
+    const QSize room = maximumViewportSize();
+    const int zw = m_geometry.zoomedWidth();
+    const int zh = m_geometry.zoomedHeight();
+    const int barWidth = verticalScrollBar()->sizeHint().width();
+    const int barHeight = horizontalScrollBar()->sizeHint().height();
+    bool needH = zw > room.width();
+    bool needV = zh > room.height();
+    needH = needH || (needV && zw > room.width() - barWidth);
+    needV = needV || (needH && zh > room.height() - barHeight);
+    const int width = room.width() - (needV ? barWidth : 0);
+    const int height = room.height() - (needH ? barHeight : 0);
+    horizontalScrollBar()->setRange(0, std::max(0, zw - width));
+    verticalScrollBar()->setRange(0, std::max(0, zh - height));
     horizontalScrollBar()->setPageStep(kPageStep);
     verticalScrollBar()->setPageStep(kPageStep);
 }
