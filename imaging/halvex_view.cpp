@@ -76,7 +76,9 @@ CHalvexView::CHalvexView(CHalvexDoc* document, QWidget* parent)
         if (QMdiSubWindow* sub = frameOf(this)) {
             sub->installEventFilter(this);
             m_normalGeometry = sub->geometry();
-            fitFrame();
+            // A configuration's placement, when one came first, keeps its size.
+            if (!m_placementApplied)
+                fitFrame();
         }
     });
 }

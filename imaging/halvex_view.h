@@ -143,4 +143,5 @@ private:
     QPoint m_dragEnd;
     QPoint m_contextPoint;
     QRect m_normalGeometry;
+    bool m_placementApplied = false;
 };

@@ -286,6 +286,7 @@ bool CHalvexView::applyPlacementLine(const QString& line) {
     }
     const auto [left, top, right, bottom, zoomIndex, scrollX, scrollY, autosave, show] = v;
     (void)autosave; // only the reception window's line uses it
+    m_placementApplied = true;
     QMdiSubWindow* sub = frameOf(this);
     const bool positioned = left >= kNoPosition && top >= kNoPosition;
     if (positioned && sub && right > left && bottom > top)
