@@ -5,6 +5,8 @@
 #include "reception_options.h"
 #include "startup_picture.h"
 
+#include "imaging/boundary_map.h"
+#include "imaging/image_document_template.h"
 #include "receiver/level_list.h"
 #include "receiver/ui/port_test_dialog.h"
 
@@ -68,9 +70,10 @@ bool CHalvexApp::InitInstance() {
     m_settings = readHalvexSettings(*m_store);
     // A missing level list leaves it empty: the default level then applies.
     receiver::LevelList::instance().load(receiver::LevelList::defaultPath());
-    registerDocumentTypes();
+    imaging::setBoundarySegments(imaging::loadBoundaryMap());
 
     m_frame = std::make_unique<CMainFrame>(*this);
+    registerDocumentTypes();
     if (!m_frame->create())
         return false;
     m_frame->setApplicationTarget(this);
@@ -115,7 +118,7 @@ int CHalvexApp::ExitInstance() {
 }
 
 void CHalvexApp::registerDocumentTypes() {
-    // The document types register here as their subsystems arrive.
+    m_frame->registerTemplate(imaging::imageDocumentTemplate());
 }
 
 bool CHalvexApp::eventFilter(QObject* watched, QEvent* event) {

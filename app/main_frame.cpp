@@ -217,13 +217,6 @@ void CMainFrame::buildMenus() {
         QStringLiteral("Set the GPS options"));
 
     QMenu* view = bar->addMenu(QStringLiteral("&View"));
-    QMenu* window = bar->addMenu(QStringLiteral("&Window"));
-    add(window, pc::kWindowCascade, QStringLiteral("&Cascade"),
-        QStringLiteral("Arrange windows so they overlap"));
-    add(window, pc::kWindowTileHorz, QStringLiteral("&Tile"),
-        QStringLiteral("Arrange windows as non-overlapping tiles"));
-    m_windowMenu = window->menuAction();
-    m_windowMenu->setVisible(false);
     add(view, pc::kViewToolbar, QStringLiteral("&Toolbar"),
         QStringLiteral("Show or hide the toolbar"))
         ->setCheckable(true);

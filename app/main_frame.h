@@ -78,7 +78,6 @@ private:
     QLabel* m_datePane = nullptr;
     QLabel* m_timePane = nullptr;
     QTimer* m_clock = nullptr;
-    QAction* m_windowMenu = nullptr;
     bool m_geoRunning = false;
     bool m_polarRunning = false;
     bool m_geoStartAllowed = false;

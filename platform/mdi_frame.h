@@ -11,6 +11,7 @@
 #include <QKeySequence>
 #include <QList>
 #include <QMainWindow>
+#include <QSet>
 #include <QStringList>
 
 #include <memory>
@@ -142,6 +143,7 @@ private:
     QHash<const DocumentTemplate*, QList<QAction*>> m_typeMenus;
     QHash<const DocumentTemplate*, QList<QAction*>> m_typeFileItems;
     const DocumentTemplate* m_menusShown = nullptr;
+    QSet<QMenu*> m_watchedMenus;
 };
 
 } // namespace platform
