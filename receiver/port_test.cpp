@@ -2,6 +2,7 @@
 
 #include "platform/serial_port.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
@@ -20,13 +21,17 @@ int readTimeoutMs(int count) {
     return count + 10;
 }
 
+// Answers to a query get at least this long: USB serial adapters hold received
+// bytes for up to 16 ms before passing them on.
+constexpr int kReplyTimeoutMs = 100;
+
 void pauseMs(int ms) {
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
 std::string readText(platform::SerialPort& port, int count) {
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(count));
-    const int got = port.read(bytes, readTimeoutMs(count));
+    const int got = port.read(bytes, std::max(readTimeoutMs(count), kReplyTimeoutMs));
     return std::string(reinterpret_cast<const char*>(bytes.data()),
                        static_cast<std::size_t>(got > 0 ? got : 0));
 }
@@ -73,10 +78,12 @@ PortTestReport probeTracker(platform::SerialPort& port) {
     line.baud = 4800;
     port.configure(line);
     port.setDtr(true);
+    // Whatever waits is cleared before the query, not after it: a tracker behind
+    // a fast link (a USB adapter, the simulator) may answer before a purge after
+    // the write could run, and its answer would be thrown away.
     port.purge();
     const std::uint8_t query[6] = {'\r', '\n', 'C', 'S', '\r', '\n'};
     port.write(query, 250);
-    port.purge();
     const std::string reply = readText(port, 4);
     if (reply.find("TKRP") != std::string::npos)
         return {QStringLiteral("Antenna tracker"), false};

@@ -238,6 +238,12 @@ TEST(PortTest, ReportsWhatIsAttached) {
         EXPECT_EQ(r.text, "Receiver interface, early type");
         EXPECT_FALSE(r.ok);
     }
+    {
+        FakeInterface device({});
+        platform::SerialPort holder;
+        ASSERT_TRUE(holder.open(device.devicePath()));
+        EXPECT_EQ(testSerialPort(device.devicePath()).text, "Access Denied - Port Busy");
+    }
     const PortTestReport missing = testSerialPort("/dev/kelmorth-no-such-port");
     EXPECT_EQ(missing.text, "Port Not Found");
     EXPECT_FALSE(missing.ok);

@@ -3,6 +3,7 @@
 
 #include "receiver/geo_worker.h"
 #include "receiver/level_list.h"
+#include "receiver/port_test.h"
 #include "tools/rxsim/picture_source.h"
 #include "wefax_signal.h"
 
@@ -85,5 +86,22 @@ TEST(RxsimEndToEnd, MeteosatPictureArrivesWithItsNameTitleAndContent) {
                         std::span<std::uint8_t>(
                             sent.data() + static_cast<std::ptrdiff_t>(y) * kGeoWidth, kGeoWidth));
     EXPECT_GT(wefax::psnr(wefax::fromBuffer(picture.data()), sent), 30.0);
+#endif
+}
+
+TEST(RxsimEndToEnd, PortTestFindsTheAntennaTracker) {
+#ifndef KELMORTH_RXSIM
+    GTEST_SKIP() << "rxsim is not part of this build";
+#else
+    QProcess rxsim;
+    rxsim.start(QStringLiteral(KELMORTH_RXSIM), {"--tracker"});
+    ASSERT_TRUE(rxsim.waitForStarted(5000));
+    ASSERT_TRUE(rxsim.waitForReadyRead(5000));
+    const QString device = QString::fromLocal8Bit(rxsim.readLine()).trimmed();
+    const PortTestReport report = testSerialPort(device);
+    rxsim.terminate();
+    rxsim.waitForFinished(5000);
+    EXPECT_EQ(report.text, "Antenna tracker");
+    EXPECT_FALSE(report.ok);
 #endif
 }
