@@ -7,8 +7,10 @@
 
 #include "imaging/boundary_map.h"
 #include "imaging/image_document_template.h"
+#include "imaging/imaging_settings.h"
 #include "receiver/level_list.h"
 #include "receiver/ui/port_test_dialog.h"
+#include "skorval/include/skorval.h"
 
 #include "platform/halvex_commands.h"
 #include "platform/private_messages.h"
@@ -16,10 +18,13 @@
 #include "platform/station_dir.h"
 
 #include <QApplication>
+
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
 #include <QPointer>
+#include <algorithm>
+#include <cstdint>
 
 namespace app {
 
@@ -29,6 +34,28 @@ const QString kRecentSection = QStringLiteral("Recent File List");
 // How long the program must have been free of input before the windows are told
 // that it is idle (their chance to refresh what follows the mouse).
 constexpr int kIdleDelayMs = 500;
+// The element-update commands and the update flags they hand to the orbit
+// library: 0x01 manual, 0x04 AMSAT, 0x08 two-line, 0x10 via the internet,
+// 0x02 the whole database.
+int elementUpdateFlags(int command) {
+    switch (command) {
+    case halvex::cmd::kUpdateFileAmsat:
+        return 0x04;
+    case halvex::cmd::kUpdateFileNasa:
+        return 0x08;
+    case halvex::cmd::kUpdateNetAmsat:
+        return 0x14;
+    case halvex::cmd::kUpdateNetNasa:
+        return 0x18;
+    case halvex::cmd::kUpdateNetTrackSat:
+        return 0x12;
+    case halvex::cmd::kUpdateManual:
+        return 0x01;
+    default:
+        return 0;
+    }
+}
+
 } // namespace
 
 CHalvexApp::CHalvexApp(QApplication& qapp) : m_qapp(qapp) {
@@ -60,6 +87,19 @@ void CHalvexApp::parseCommandLine() {
     }
 }
 
+void CHalvexApp::publishSettings() {
+    imaging::ImagingSettings& is = imaging::imagingSettings();
+    is.paletteIR = m_settings.paletteIR;
+    is.paletteVIS = m_settings.paletteVIS;
+    is.paletteWV = m_settings.paletteWV;
+    is.autoColourOnLoad = m_settings.autoColourOnLoad != 0;
+    is.tempsDegF = m_settings.tempsDegF != 0;
+    is.lowTemp = m_settings.lowTemp;
+    is.lowValue = m_settings.lowValue;
+    is.highTemp = m_settings.highTemp;
+    is.highValue = m_settings.highValue;
+}
+
 bool CHalvexApp::InitInstance() {
     parseCommandLine();
     // Date and time texts follow the user's own locale.
@@ -68,6 +108,13 @@ bool CHalvexApp::InitInstance() {
     m_qapp.setStyleSheet(QStringLiteral("QDialog { background-color: rgb(192, 192, 192); }"));
 
     m_settings = readHalvexSettings(*m_store);
+    publishSettings();
+    {
+        const std::size_t current =
+            static_cast<std::size_t>(std::clamp(m_settings.locationIndex, 0, 6));
+        SkorvalSetUserLocation(m_settings.locations[current].latitude,
+                               m_settings.locations[current].longitude);
+    }
     // A missing level list leaves it empty: the default level then applies.
     receiver::LevelList::instance().load(receiver::LevelList::defaultPath());
     imaging::setBoundarySegments(imaging::loadBoundaryMap());
@@ -145,25 +192,58 @@ bool CHalvexApp::onCommand(int id) {
     switch (id) {
     case halvex::cmd::kOptions: {
         OptionsDialog dialog(m_settings, m_frame.get());
-        dialog.exec();
+        if (dialog.exec() == QDialog::Accepted)
+            publishSettings();
         return true;
     }
     case halvex::cmd::kReceptionOptions: {
         ReceptionOptionsSheet sheet(m_settings, programDirectory(), m_frame.get());
-        sheet.exec();
+        if (sheet.exec() == QDialog::Accepted)
+            publishSettings();
         return true;
     }
     case halvex::cmd::kPortTest:
         receiver::runPortTest(m_frame.get(), m_settings.geoComPort, m_settings.polarComPort,
                               m_store.get());
         return true;
+    case halvex::cmd::kAddSatellite:
+        SkorvalAddSatellite();
+        return true;
+    case halvex::cmd::kDeleteSatellite:
+        SkorvalDelSatellite();
+        return true;
+    case halvex::cmd::kExportAmsat:
+        SkorvalExportElements(1);
+        return true;
+    case halvex::cmd::kExportNasa:
+        SkorvalExportElements(0);
+        return true;
     default:
-        return false;
+        break;
     }
+    if (const int flags = elementUpdateFlags(id); flags != 0) {
+        SkorvalUpdateElements(static_cast<std::uint32_t>(flags));
+        return true;
+    }
+    return false;
 }
 
 bool CHalvexApp::onUpdateCommand(platform::CommandState& state) {
     switch (state.id) {
+    case halvex::cmd::kAddSatellite:
+    case halvex::cmd::kDeleteSatellite:
+    case halvex::cmd::kExportAmsat:
+    case halvex::cmd::kExportNasa:
+    case halvex::cmd::kUpdateFileAmsat:
+    case halvex::cmd::kUpdateFileNasa:
+    case halvex::cmd::kUpdateNetAmsat:
+    case halvex::cmd::kUpdateNetNasa:
+    case halvex::cmd::kUpdateNetTrackSat:
+    case halvex::cmd::kUpdateManual:
+        // The element commands wait while the tracking clock runs fast or in
+        // slip mode; without tracking windows it always runs in real time.
+        state.enabled = true;
+        return true;
     case halvex::cmd::kOptions:
     case halvex::cmd::kReceptionOptions:
     case halvex::cmd::kPortTest:

@@ -46,6 +46,10 @@ public:
     // Set when the command line named a file to open.
     QString commandLineFile() const { return m_commandLineFile; }
 
+    // Hands the settings that other subsystems read to them, at start-up and
+    // after a dialog changed them.
+    void publishSettings();
+
     bool onCommand(int id) override;
     bool onUpdateCommand(platform::CommandState& state) override;
 

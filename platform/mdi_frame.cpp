@@ -25,6 +25,7 @@ namespace platform {
 namespace {
 QPointer<MdiFrame> g_instance;
 constexpr const char* kCommandProperty = "kelmorthCommand";
+constexpr const char* kWatchedProperty = "kelmorthWatched";
 } // namespace
 
 MdiFrame::MdiFrame(QWidget* parent) : QMainWindow(parent) {
@@ -436,8 +437,12 @@ void MdiFrame::dropEvent(QDropEvent* event) {
 }
 
 void MdiFrame::watchMenu(QMenu* menu) {
-    connect(
-        menu, &QMenu::aboutToShow, this, [this, menu] { updateMenu(menu); }, Qt::UniqueConnection);
+    // A mark on the menu itself, so a menu is connected once however often it
+    // is offered.
+    if (!menu->property(kWatchedProperty).toBool()) {
+        menu->setProperty(kWatchedProperty, true);
+        connect(menu, &QMenu::aboutToShow, this, [this, menu] { updateMenu(menu); });
+    }
     for (QAction* a : menu->actions()) {
         if (a->menu())
             watchMenu(a->menu());

@@ -143,7 +143,6 @@ private:
     QHash<const DocumentTemplate*, QList<QAction*>> m_typeMenus;
     QHash<const DocumentTemplate*, QList<QAction*>> m_typeFileItems;
     const DocumentTemplate* m_menusShown = nullptr;
-    QSet<QMenu*> m_watchedMenus;
 };
 
 } // namespace platform
