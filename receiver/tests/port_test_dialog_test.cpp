@@ -1,6 +1,5 @@
 #include "receiver/ui/port_test_dialog.h"
 
-#include <QApplication>
 #include <QLabel>
 
 #include <gtest/gtest.h>
@@ -8,10 +7,6 @@
 using namespace receiver;
 
 TEST(PortTestDialog, ShowsEachPortAndTheVerdictForTheReceptionPorts) {
-    int argc = 1;
-    char name[] = "port_test_dialog_test";
-    char* argv[] = {name, nullptr};
-    QApplication app(argc, argv);
     const std::array<PortTestReport, 4> reports = {
         PortTestReport{"Receiver interface, type C", true},
         PortTestReport{"Port Not Found", false},
