@@ -2,6 +2,8 @@
 
 #include "sample_stream.h"
 
+#include "apt_ir_model.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -11,6 +13,11 @@ namespace {
 
 bool isInfrared(int channel) {
     return channel >= 3;
+}
+
+// Channel 3B (6) measures at 3.7 um, as channel 3 of the older radiometers does.
+int infraredPhysics(int channel) {
+    return channel == 6 ? 3 : channel;
 }
 
 void renderImage(const PictureSource& source, int k, int lines, bool ascending,
@@ -44,12 +51,18 @@ std::uint8_t AptSynth::wedgeValue(int wedge, int half) const {
     case 11:
     case 12:
     case 13:
+        if (const auto step = m_pass.telemetry.prtStep)
+            return static_cast<std::uint8_t>(satviews::apt::thermistorGrey(*step));
         return m_pass.telemetry.thermistors[static_cast<std::size_t>(wedge - 10)];
     case 14:
         return m_pass.telemetry.patch;
     case 15:
-        return isInfrared(channel) ? m_pass.telemetry.backScanInfrared
-                                   : m_pass.telemetry.backScanVisible;
+        if (!isInfrared(channel))
+            return m_pass.telemetry.backScanVisible;
+        if (const auto step = m_pass.telemetry.prtStep)
+            return static_cast<std::uint8_t>(
+                satviews::apt::backscanGrey(infraredPhysics(channel), *step));
+        return m_pass.telemetry.backScanInfrared;
     case 16:
         return wedgeValue(std::clamp(channel, 1, 6), half);
     default:
@@ -75,6 +88,8 @@ void AptSynth::renderWords(int k, std::span<std::uint8_t, kAptWordsPerLine> word
             return kBlack;
         if (minutePhase < 4)
             return kWhite;
+        if (m_pass.telemetry.prtStep && isInfrared(channel))
+            return static_cast<std::uint8_t>(satviews::apt::spaceGrey(infraredPhysics(channel)));
         return aptSpaceLevel(channel);
     };
     std::fill_n(words.begin() + apt::kSpaceA, apt::kSpaceWords, space(m_pass.channelA));

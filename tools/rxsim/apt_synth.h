@@ -24,6 +24,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -57,6 +58,12 @@ struct AptTelemetry {
     // the inverted infrared scale shows dark. Visible channels see nothing.
     std::uint8_t backScanInfrared = 72;
     std::uint8_t backScanVisible = 0;
+    // Set for a calibrated pass (the Earth pictures): the thermometer wedges, the
+    // infrared back-scan and the infrared space view then follow the APT infrared
+    // model of satviews for a black body at this thermometer step (0..42), so that
+    // the calibration tables read the scene back as the temperature it was drawn
+    // from. The fixed values above serve the test charts.
+    std::optional<int> prtStep;
 };
 
 struct AptPass {

@@ -7,6 +7,8 @@
 #include "sample_stream.h"
 #include "scenario.h"
 
+#include <algorithm>
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <csignal>
@@ -47,6 +49,13 @@ tools/rxsim/README.md); without one rxsim plays its built-in programme.
   --gps LAT,LON      GPS position in degrees, north and east positive
   --gps-nofix        the GPS receiver has no fix
   --start DATE       clock of the first sample, YYYY-MM-DDTHH:MM (UTC)
+  --earth FILE       the Earth raster to paint pictures from (default EARTH.RAS
+                     of the station directory or of the product data)
+  --render FILE      write the picture of one item to FILE (binary PGM) and exit:
+                     WEFAX 840 x 800, polar passes north up, NOAA as whole
+                     2080-word lines with both channels and the telemetry
+  --item N           with --render: the Nth item of the programme (default the
+                     first picture item)
   --print-scenario   print the built-in programme and exit
   --help
 )";
@@ -77,6 +86,9 @@ struct Options {
     std::optional<std::pair<double, double>> gps;
     bool gpsNoFix = false;
     std::string start;
+    std::string earthPath;
+    std::string renderPath;
+    std::optional<std::size_t> item;
 };
 
 int usageError(const std::string& message) {
@@ -139,14 +151,22 @@ std::optional<int> parseOptions(int argc, char** argv, Options& o) {
             if (!n)
                 return usageError("--seed takes a whole number");
             o.seed = static_cast<std::uint64_t>(*n);
-        } else if (a == "--link" || a == "--wav" || a == "--write" || a == "--start") {
+        } else if (a == "--link" || a == "--wav" || a == "--write" || a == "--start" ||
+                   a == "--earth" || a == "--render") {
             const auto v = value();
             if (!v)
                 return usageError(a + " takes a value");
-            (a == "--link"    ? o.linkPath
-             : a == "--wav"   ? o.wavPath
-             : a == "--write" ? o.writePath
-                              : o.start) = *v;
+            (a == "--link"     ? o.linkPath
+             : a == "--wav"    ? o.wavPath
+             : a == "--write"  ? o.writePath
+             : a == "--earth"  ? o.earthPath
+             : a == "--render" ? o.renderPath
+                               : o.start) = *v;
+        } else if (a == "--item") {
+            const auto n = number(1, 1e6);
+            if (!n)
+                return usageError("--item takes an item number from 1");
+            o.item = static_cast<std::size_t>(*n);
         } else if (a == "--tracker") {
             o.tracker = true;
         } else if (a == "--early") {
@@ -229,6 +249,8 @@ std::optional<synth::Scenario> loadScenario(const Options& o) {
     }
     if (o.gpsNoFix)
         scenario->gps.fix = false;
+    if (!o.earthPath.empty())
+        scenario->earthPath = o.earthPath;
     return scenario;
 }
 
@@ -262,6 +284,97 @@ int writeStream(const Options& o, synth::Programme& programme) {
     return 0;
 }
 
+bool isPictureItem(const synth::ScenarioItem& item) {
+    return item.kind == synth::ItemKind::Wefax || item.kind == synth::ItemKind::Noaa ||
+           item.kind == synth::ItemKind::Meteor || item.kind == synth::ItemKind::Okean;
+}
+
+// Rows of a north-up picture from its source, for the polar scanners other than
+// NOAA.
+std::vector<std::uint8_t> sourceRows(const synth::PictureSource& source, int width, int rows) {
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) *
+                                     static_cast<std::size_t>(rows));
+    for (int y = 0; y < rows; ++y)
+        source.renderRow(y, rows,
+                         std::span(pixels.data() + static_cast<std::size_t>(y) * width,
+                                   static_cast<std::size_t>(width)));
+    return pixels;
+}
+
+// --render: one item's picture as a binary PGM, to look at the content without a
+// decoder.
+int renderPicture(const Options& o, const synth::Programme& programme) {
+    const auto& items = programme.scenario().items;
+    std::size_t index = 0;
+    if (o.item) {
+        index = *o.item - 1;
+    } else {
+        while (index < items.size() && !isPictureItem(items[index]))
+            ++index;
+    }
+    if (index >= items.size() || !isPictureItem(items[index])) {
+        std::fprintf(stderr, "rxsim: the programme has no picture item %zu\n", index + 1);
+        return 2;
+    }
+    int width = 0, rows = 0;
+    std::vector<std::uint8_t> pixels;
+    switch (items[index].kind) {
+    case synth::ItemKind::Wefax: {
+        const auto picture = programme.wefaxPicture(index);
+        const auto source = picture.picture ? picture.picture : synth::defaultChart();
+        width = synth::kWefaxPictureWidth;
+        rows = synth::kWefaxPictureLines;
+        pixels = sourceRows(*source, width, rows);
+        break;
+    }
+    case synth::ItemKind::Noaa: {
+        const synth::AptSynth apt(programme.aptPass(index));
+        const bool ascending = programme.aptPass(index).ascending;
+        width = synth::kAptWordsPerLine;
+        rows = apt.lines();
+        pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(rows));
+        std::array<std::uint8_t, synth::kAptWordsPerLine> words{};
+        for (int k = 0; k < rows; ++k) {
+            apt.renderWords(k, words);
+            // Held north up, as the polar pictures are: an ascending pass turned round.
+            if (ascending)
+                std::reverse(words.begin(), words.end());
+            const int y = ascending ? rows - 1 - k : k;
+            std::copy(words.begin(), words.end(),
+                      pixels.begin() + static_cast<std::ptrdiff_t>(y) * width);
+        }
+        break;
+    }
+    case synth::ItemKind::Meteor: {
+        const auto pass = programme.meteorPass(index);
+        width = synth::kMeteorImageSamples;
+        rows = pass.lines;
+        pixels = sourceRows(pass.picture ? *pass.picture : *synth::defaultChart(), width, rows);
+        break;
+    }
+    case synth::ItemKind::Okean: {
+        const auto pass = programme.okeanPass(index);
+        width = synth::kOkeanImageSamples;
+        rows = pass.lines;
+        pixels = sourceRows(pass.picture ? *pass.picture : *synth::defaultChart(), width, rows);
+        break;
+    }
+    default:
+        break;
+    }
+    std::ofstream out(o.renderPath, std::ios::binary);
+    out << "P5\n" << width << " " << rows << "\n255\n";
+    out.write(reinterpret_cast<const char*>(pixels.data()),
+              static_cast<std::streamsize>(pixels.size()));
+    if (!out) {
+        std::fprintf(stderr, "rxsim: writing %s failed\n", o.renderPath.c_str());
+        return 1;
+    }
+    std::fprintf(stderr, "rxsim: item %zu, %d x %d, written to %s\n", index + 1, width, rows,
+                 o.renderPath.c_str());
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -275,6 +388,8 @@ int main(int argc, char** argv) {
     synth::Programme programme(std::move(*scenario), std::time(nullptr), &warnings);
     if (!warnings.empty())
         std::fprintf(stderr, "rxsim: %s", warnings.c_str());
+    if (!options.renderPath.empty())
+        return renderPicture(options, programme);
     if (!options.writePath.empty())
         return writeStream(options, programme);
 

@@ -1,7 +1,12 @@
 #include "programme.h"
 
+#include "earth_data.h"
+#include "geo_earth_picture.h"
+#include "polar_earth_picture.h"
 #include "sample_stream.h"
 #include "wav_demod.h"
+
+#include "apt_ir_model.h"
 
 #include <algorithm>
 #include <cmath>
@@ -44,11 +49,36 @@ CivilTime civil(std::time_t t) {
     return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min};
 }
 
+std::time_t utcOf(const CivilTime& t) {
+    std::tm tm{};
+    tm.tm_year = t.year - 1900;
+    tm.tm_mon = t.month - 1;
+    tm.tm_mday = t.day;
+    tm.tm_hour = t.hour;
+    tm.tm_min = t.minute;
+    return timegm(&tm);
+}
+
+bool showsPicture(const ScenarioItem& item) {
+    return item.kind == ItemKind::Wefax || item.kind == ItemKind::Noaa ||
+           item.kind == ItemKind::Meteor || item.kind == ItemKind::Okean;
+}
+
 } // namespace
 
 Programme::Programme(Scenario scenario, std::time_t startUtc, std::string* error)
     : m_scenario(std::move(scenario)), m_startUtc(m_scenario.startUtc.value_or(startUtc)) {
     m_recordings.resize(m_scenario.items.size());
+    const bool wantsEarth =
+        std::any_of(m_scenario.items.begin(), m_scenario.items.end(), [](const ScenarioItem& item) {
+            return showsPicture(item) && (item.earthA || item.earthB);
+        });
+    if (wantsEarth) {
+        std::string why;
+        m_earth = loadEarthRaster(m_scenario.earthPath, &why);
+        if (!m_earth && error)
+            *error += why + "; the Earth pictures are test charts instead\n";
+    }
     std::map<std::string, std::uint64_t> nextFree;
     for (std::size_t i = 0; i < m_scenario.items.size(); ++i) {
         const ScenarioItem& item = m_scenario.items[i];
@@ -108,53 +138,168 @@ Target Programme::firstTarget() const {
     return t;
 }
 
-const std::vector<std::uint8_t>& Programme::signalOf(Placed& placed, std::uint64_t loop) {
+const Programme::Placed* Programme::placedItem(std::size_t item) const {
+    for (const Placed& p : m_placed)
+        if (p.item == item)
+            return &p;
+    return nullptr;
+}
+
+std::time_t Programme::itemBegins(const Placed& placed, std::uint64_t loop) const {
+    return m_startUtc + static_cast<std::time_t>((loop * m_length + placed.start) / kSampleRate);
+}
+
+std::shared_ptr<const EarthScene> Programme::sceneAt(std::time_t utc,
+                                                     const ScenarioItem& item) const {
+    return std::make_shared<EarthScene>(m_earth, utc, SceneOptions{m_scenario.seed, item.clouds});
+}
+
+std::shared_ptr<const PolarTrack> Programme::trackFor(const PolarOrbit& orbit, bool ascending,
+                                                      int lines) const {
+    // Every pass flies over the station, whose place the GPS receiver reports.
+    const satviews::LatLon station{m_scenario.gps.latitudeDeg, m_scenario.gps.longitudeDeg};
+    return std::make_shared<PolarTrack>(orbit, station, ascending, lines);
+}
+
+WefaxPicture Programme::wefaxPicture(std::size_t index, std::uint64_t loop) const {
+    const Placed* placed = placedItem(index);
+    if (!placed || m_scenario.items[index].kind != ItemKind::Wefax)
+        return {};
+    const ScenarioItem& item = m_scenario.items[index];
+    WefaxPicture picture = item.wefax;
+    if (!item.haveDate)
+        picture.time = civil(itemBegins(*placed, loop));
+    // Visible, infrared and water vapour pictures of the same time show the same sky.
+    if (item.earthA && m_earth) {
+        if (auto earth = makeGeoEarthPicture(picture, sceneAt(utcOf(picture.time), item)))
+            picture.picture = std::move(earth);
+    }
+    return picture;
+}
+
+AptPass Programme::aptPass(std::size_t index, std::uint64_t loop) const {
+    const Placed* placed = placedItem(index);
+    if (!placed || m_scenario.items[index].kind != ItemKind::Noaa)
+        return {};
+    const ScenarioItem& item = m_scenario.items[index];
+    const std::time_t begins = itemBegins(*placed, loop);
+    AptPass pass = item.apt;
+    pass.lines = static_cast<int>(placed->length / kAptSamplesPerLine);
+    // The spacecraft counts lines from the start of the UTC day, so minute
+    // markers fall on whole minutes.
+    if (!item.haveFirstLine)
+        pass.firstLine = static_cast<int>((begins % 86400) * 2);
+    if ((item.earthA || item.earthB) && m_earth) {
+        const PolarOrbit orbit = noaaOrbit();
+        const auto track = trackFor(orbit, pass.ascending, pass.lines);
+        const auto scene =
+            sceneAt(begins + static_cast<std::time_t>(pass.lines / orbit.linesPerSecond / 2), item);
+        const int step = satviews::apt::kTypicalPrtStep;
+        pass.telemetry.prtStep = step;
+        if (item.earthA)
+            pass.pictureA = std::make_shared<PolarEarthPicture>(track, scene, pass.ascending,
+                                                                pass.channelA, step);
+        if (item.earthB)
+            pass.pictureB = std::make_shared<PolarEarthPicture>(track, scene, pass.ascending,
+                                                                pass.channelB, step);
+    }
+    return pass;
+}
+
+MeteorPass Programme::meteorPass(std::size_t index, std::uint64_t loop) const {
+    const Placed* placed = placedItem(index);
+    if (!placed || m_scenario.items[index].kind != ItemKind::Meteor)
+        return {};
+    const ScenarioItem& item = m_scenario.items[index];
+    MeteorPass pass = item.meteor;
+    pass.lines = static_cast<int>(placed->length / kMeteorSamplesPerLine);
+    if (item.earthA && m_earth) {
+        const PolarOrbit orbit = meteorOrbit();
+        const std::time_t middle = itemBegins(*placed, loop) +
+                                   static_cast<std::time_t>(pass.lines / orbit.linesPerSecond / 2);
+        pass.picture =
+            std::make_shared<PolarEarthPicture>(trackFor(orbit, pass.ascending, pass.lines),
+                                                sceneAt(middle, item), pass.ascending, 0, 0);
+    }
+    return pass;
+}
+
+OkeanPass Programme::okeanPass(std::size_t index, std::uint64_t loop) const {
+    const Placed* placed = placedItem(index);
+    if (!placed || m_scenario.items[index].kind != ItemKind::Okean)
+        return {};
+    const ScenarioItem& item = m_scenario.items[index];
+    OkeanPass pass = item.okean;
+    pass.lines = static_cast<int>(placed->length / kOkeanSamplesPerLine);
+    if (item.earthA && m_earth) {
+        const PolarOrbit orbit = okeanOrbit();
+        const std::time_t middle = itemBegins(*placed, loop) +
+                                   static_cast<std::time_t>(pass.lines / orbit.linesPerSecond / 2);
+        pass.picture =
+            std::make_shared<PolarEarthPicture>(trackFor(orbit, pass.ascending, pass.lines),
+                                                sceneAt(middle, item), pass.ascending, 0, 0);
+    }
+    return pass;
+}
+
+LazySignal& Programme::signalOf(Placed& placed, std::uint64_t loop) {
     if (placed.signal && placed.loop == loop)
         return *placed.signal;
     const ScenarioItem& item = m_scenario.items[placed.item];
-    const std::time_t begins =
-        m_startUtc + static_cast<std::time_t>((loop * m_length + placed.start) / kSampleRate);
-    std::vector<std::uint8_t> signal;
+    auto blank = [](std::size_t size) {
+        return std::make_shared<std::vector<std::uint8_t>>(size, std::uint8_t{0});
+    };
+    // Picture lines are drawn as they are heard; see lazy_signal.h.
     switch (item.kind) {
     case ItemKind::Wefax: {
-        WefaxPicture picture = item.wefax;
-        if (!item.haveDate)
-            picture.time = civil(begins);
-        signal = synthesizeWefax(picture);
+        const WefaxPicture picture = wefaxPicture(placed.item, loop);
+        WefaxPicture frame = picture;
+        frame.picture = std::make_shared<FlatPicture>(kBlack);
+        const WefaxLayout layout = wefaxLayout(picture);
+        placed.signal = std::make_shared<LazySignal>(
+            std::make_shared<std::vector<std::uint8_t>>(synthesizeWefax(frame)),
+            layout.pictureStart, kWefaxLineSamples, layout.pictureLines,
+            [picture](int k, std::span<std::uint8_t> line) {
+                renderWefaxPictureLine(picture, k, line);
+            });
         break;
     }
     case ItemKind::Noaa: {
-        AptPass pass = item.apt;
-        pass.lines = static_cast<int>(placed.length / kAptSamplesPerLine);
-        // The spacecraft counts lines from the start of the UTC day, so minute
-        // markers fall on whole minutes.
-        if (!item.haveFirstLine)
-            pass.firstLine = static_cast<int>((begins % 86400) * 2);
-        signal = synthesizeApt(pass);
+        const auto apt = std::make_shared<const AptSynth>(aptPass(placed.item, loop));
+        placed.signal =
+            std::make_shared<LazySignal>(blank(apt->totalSamples()), 0, kAptSamplesPerLine,
+                                         apt->lines(), [apt](int k, std::span<std::uint8_t> line) {
+                                             apt->renderLine(k, line.first<kAptSamplesPerLine>());
+                                         });
         break;
     }
     case ItemKind::Meteor: {
-        MeteorPass pass = item.meteor;
-        pass.lines = static_cast<int>(placed.length / kMeteorSamplesPerLine);
-        signal = synthesizeMeteor(pass);
+        const auto meteor = std::make_shared<const MeteorSynth>(meteorPass(placed.item, loop));
+        placed.signal = std::make_shared<LazySignal>(
+            blank(meteor->totalSamples()), 0, kMeteorSamplesPerLine, meteor->lines(),
+            [meteor](int k, std::span<std::uint8_t> line) {
+                meteor->renderLine(k, line.first<kMeteorSamplesPerLine>());
+            });
         break;
     }
     case ItemKind::Okean: {
-        OkeanPass pass = item.okean;
-        pass.lines = static_cast<int>(placed.length / kOkeanSamplesPerLine);
-        signal = synthesizeOkean(pass);
+        const auto okean = std::make_shared<const OkeanSynth>(okeanPass(placed.item, loop));
+        placed.signal = std::make_shared<LazySignal>(
+            blank(okean->totalSamples()), 0, kOkeanSamplesPerLine, okean->lines(),
+            [okean](int k, std::span<std::uint8_t> line) {
+                okean->renderLine(k, line.first<kOkeanSamplesPerLine>());
+            });
         break;
     }
     case ItemKind::Wav:
-        placed.signal = m_recordings[placed.item];
-        placed.loop = loop;
-        return *placed.signal;
+        placed.signal = std::make_shared<LazySignal>(m_recordings[placed.item]);
+        break;
     case ItemKind::Silence:
     case ItemKind::Noise:
     case ItemKind::Carrier:
+        placed.signal = std::make_shared<LazySignal>(blank(0));
         break;
     }
-    placed.signal = std::make_shared<std::vector<std::uint8_t>>(std::move(signal));
     placed.loop = loop;
     return *placed.signal;
 }
@@ -193,10 +338,10 @@ std::uint8_t Programme::itemSample(Placed& placed, std::uint64_t offset, std::ui
                          (m_scenario.receiverNoise > 0.0
                               ? m_scenario.receiverNoise * gaussian(index, targetHash)
                               : 0.0));
-    const auto& signal = signalOf(placed, loop);
+    LazySignal& signal = signalOf(placed, loop);
     if (signal.empty())
         return clampByte(kBackgroundHiss * hiss(index, targetHash, 0));
-    const double value = signal[static_cast<std::size_t>(offset % signal.size())];
+    const double value = signal.at(static_cast<std::size_t>(offset % signal.size()));
     const double noise = m_scenario.receiverNoise > 0.0
                              ? m_scenario.receiverNoise * gaussian(index, targetHash)
                              : 0.0;

@@ -213,6 +213,11 @@ KeyResult applyPolarKey(ScenarioItem& item, const std::string& key, const std::s
         if (value != "ascending" && value != "descending")
             return bad(p, key, value);
         item.apt.ascending = item.meteor.ascending = item.okean.ascending = value == "ascending";
+    } else if ((polarPass || item.kind == ItemKind::Wefax) && key == "clouds") {
+        const auto v = yesNo(value);
+        if (!v)
+            return bad(p, key, value);
+        item.clouds = *v;
     } else if (polarPass && key == "fade") {
         const auto v = duration(value);
         if (!v)
@@ -312,6 +317,11 @@ KeyResult applyCommonKey(ScenarioItem& item, const std::string& key, const std::
         item.wefax.lines = std::min(*v, kWefaxPictureLines);
         item.apt.lines = item.meteor.lines = item.okean.lines = *v;
         item.lengthSeconds = 0.0;
+    } else if ((key == "picture" || key == "pictureA" || key == "pictureB") && value == "earth") {
+        if (key != "pictureB")
+            item.earthA = true;
+        if (key != "pictureA")
+            item.earthB = true;
     } else if (key == "picture" || key == "pictureA" || key == "pictureB") {
         auto source = pictureNamed(value);
         if (!source) {
@@ -319,13 +329,16 @@ KeyResult applyCommonKey(ScenarioItem& item, const std::string& key, const std::
             return KeyResult::Failed;
         }
         if (key != "pictureB") {
+            item.earthA = false;
             item.wefax.picture = source;
             item.apt.pictureA = source;
             item.meteor.picture = source;
             item.okean.picture = source;
         }
-        if (key != "pictureA")
+        if (key != "pictureA") {
+            item.earthB = false;
             item.apt.pictureB = source;
+        }
     } else {
         return KeyResult::Unknown;
     }
@@ -409,7 +422,9 @@ bool applySetting(Scenario& s, const std::vector<std::string>& w, LineParser& p)
     if (!need(2))
         return false;
     const std::string& v = w[1];
-    if (key == "start") {
+    if (key == "earth") {
+        s.earthPath = v;
+    } else if (key == "start") {
         const auto t = parseStart(v);
         if (!t)
             return p.fail("start takes YYYY-MM-DD or YYYY-MM-DDTHH:MM");
@@ -509,7 +524,8 @@ std::optional<Scenario> parseScenario(std::string_view text, ScenarioError* erro
 std::string defaultScenarioText() {
     return R"(# rxsim's built-in programme: Meteosat WEFAX on both channels of
 # geostationary input 1, a picture every four minutes, and a NOAA pass on the
-# polar input (137.62 MHz) now and then. Played in a loop.
+# polar input (137.62 MHz) now and then. Played in a loop. The pictures show the
+# simulated Earth (picture=chart gives the test chart instead).
 repeat
 seed 1
 meteosat input=1 channel=1 code=C03 at=0:05

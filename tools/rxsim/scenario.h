@@ -8,9 +8,11 @@
 //   signal 40                     interface level at which white reaches 255
 //   level 36                      interface level at power-on
 //   receiver-noise 2              noise added to every signal
-//   gps 52.2053 0.1218 fix        GPS position (north, east positive), fix|nofix
+//   gps 52.2053 0.1218 fix        GPS position (north, east positive), fix|nofix;
+//                                 polar passes fly over it
+//   earth /path/EARTH.RAS         the Earth raster the pictures are painted from
 //   repeat                        start again after the last item
-//   meteosat input=1 channel=1 code=C03 at=0
+//   meteosat input=1 channel=1 code=C03 at=0 picture=earth|chart|flat:V|FILE.pgm
 //   noaa channel=137.62 length=600 direction=ascending chA=2 chB=4
 //   meteor sync=3-5 ...   okean sync=stripes ...   goes, newgoes, gms ...
 //   silence input=polar length=20   noise input=1 channel=2 length=60
@@ -60,6 +62,11 @@ struct ScenarioItem {
     double lengthSeconds = 0.0;
     bool haveDate = false;      // WEFAX: date and time given, else start clock + at
     bool haveFirstLine = false; // NOAA: first= given, else the line count of the clock
+    // Pictures show the simulated Earth unless picture= (pictureA=, pictureB= for
+    // the two NOAA channels) names another source; the sources below are then set.
+    bool earthA = true;
+    bool earthB = true;
+    bool clouds = true; // clouds=no: clear skies over the Earth pictures
     WefaxPicture wefax;
     AptPass apt;
     MeteorPass meteor;
@@ -83,6 +90,9 @@ struct Scenario {
     double receiverNoise = 2.0;
     bool repeat = false;
     GpsReport gps;
+    // The Earth raster to paint from; empty: EARTH.RAS of the station directory
+    // or of the product data.
+    std::string earthPath;
     std::vector<ScenarioItem> items;
 };
 
