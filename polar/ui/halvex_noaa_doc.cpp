@@ -1,0 +1,284 @@
+#include "halvex_noaa_doc.h"
+
+#include "polar/noa_file.h"
+#include "polar/polar_bitmap.h"
+
+#include "imaging/meteosat_calibration.h"
+#include "platform/command_target.h"
+#include "platform/framework_messages.h"
+#include "platform/halvex_commands.h"
+#include "platform/halvex_messages.h"
+#include "platform/mdi_frame.h"
+#include "platform/message_box.h"
+#include "platform/named_file_dialog.h"
+
+#include "skorval.h"
+
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <atomic>
+
+namespace {
+
+std::atomic<bool> g_displayLocalTime{false};
+
+const QString kSavingCaption = QStringLiteral("Saving : ");
+const QString kLoadingCaption = QStringLiteral("Loading : ");
+const QString kInvertCaption = QStringLiteral("Invert : ");
+
+// Progress of a long pass through the picture in the main window.
+polar::PolarProgress progressTo(const QString& caption) {
+    return [caption](int done, int total) {
+        if (total <= 0 || done % 32 != 0)
+            return;
+        if (platform::MdiFrame* frame = platform::MdiFrame::instance())
+            frame->showProgress(caption, done / static_cast<double>(total));
+    };
+}
+
+void endProgress(const QString& caption) {
+    if (platform::MdiFrame* frame = platform::MdiFrame::instance())
+        frame->endProgress(caption);
+}
+
+bool writeBytes(const QString& path, const std::vector<std::uint8_t>& bytes, QString* error) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) ||
+        file.write(reinterpret_cast<const char*>(bytes.data()),
+                   static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size()) ||
+        !file.commit()) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+CHalvexNOAADoc::CHalvexNOAADoc(QObject* parent) : platform::Document(parent) {}
+
+CHalvexNOAADoc::~CHalvexNOAADoc() = default;
+
+void CHalvexNOAADoc::setDisplayLocalTime(bool local) {
+    g_displayLocalTime.store(local);
+}
+
+bool CHalvexNOAADoc::newDocument() {
+    m_newForReception = true;
+    setNamePrefix(QStringLiteral("New Image"));
+    setTitle(QStringLiteral("New Image"));
+    return true;
+}
+
+bool CHalvexNOAADoc::openFile(const QString& path, QString* error) {
+    const QString caption = kLoadingCaption;
+    const bool ok = polar::readNoaFile(path, m_picture, nullptr, error, progressTo(caption));
+    endProgress(caption);
+    reportAllocationFailure();
+    if (ok) {
+        updateAllViews();
+        emit histogramChanged();
+    }
+    return ok;
+}
+
+bool CHalvexNOAADoc::saveFile(const QString& path, QString* error) {
+    const bool bitmap = m_bitmapExport;
+    m_bitmapExport = false;
+    if (bitmap) {
+        const platform::BmpColourTable colours =
+            m_exportColours ? m_exportColours() : platform::greyColourTable();
+        return writeBytes(path, polar::encodePolarBitmap(m_picture, colours), error);
+    }
+    const bool ok = polar::writeNoaFile(path, m_picture, error, progressTo(kSavingCaption));
+    endProgress(kSavingCaption);
+    return ok;
+}
+
+bool CHalvexNOAADoc::save(QWidget* dialogParent) {
+    if (m_picture.oldFormat() && !path().isEmpty()) {
+        const auto answer = platform::showMessage(
+            dialogParent, halvex::msg::table(), halvex::msg::kOldFileFormat,
+            {QMessageBox::Warning, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel, {}});
+        if (answer != QMessageBox::Ok)
+            return false;
+    }
+    if (!platform::Document::save(dialogParent))
+        return false;
+    // The file now has the current form.
+    m_picture.setOldFormat(false);
+    return true;
+}
+
+bool CHalvexNOAADoc::saveAs(QWidget* dialogParent) {
+    m_bitmapExport = false;
+    platform::CNamedFileDialog dialog(
+        platform::CNamedFileDialog::Mode::Save, QStringLiteral("Save As"), QStringLiteral("NOA"),
+        QStringLiteral("NOAA/Polar Image (*.NOA)|*.NOA|Windows Bitmap (*.BMP)|*.BMP||"));
+    dialog.setFileName(path().isEmpty() ? title() : path());
+    if (!dialog.exec(dialogParent))
+        return false;
+    QString target = dialog.path();
+    const QString suffix = QFileInfo(target).suffix();
+    bool bitmap = suffix.compare(QLatin1String("bmp"), Qt::CaseInsensitive) == 0;
+    if (!bitmap && dialog.filterIndex() == 1) {
+        // The bitmap entry chosen with the picture's own extension still typed.
+        if (suffix.compare(QLatin1String("noa"), Qt::CaseInsensitive) == 0)
+            target.chop(suffix.size() + 1);
+        target += QStringLiteral(".BMP");
+        bitmap = true;
+    }
+    m_bitmapExport = bitmap;
+    QString error;
+    if (!saveFile(target, &error)) {
+        platform::showMessage(
+            dialogParent, platform::frameworkMessages(), platform::fwmsg::kFailedToSave,
+            {QMessageBox::Warning, QMessageBox::Ok, QMessageBox::NoButton, {target, error}});
+        return false;
+    }
+    if (bitmap)
+        return true; // an export: the document keeps its name and path
+    setPath(target);
+    setModified(false);
+    m_picture.setOldFormat(false);
+    emit savedAs(target);
+    return true;
+}
+
+bool CHalvexNOAADoc::onCommand(int id) {
+    QWidget* parent = platform::MdiFrame::instance();
+    switch (id) {
+    case halvex::cmd::kInvert:
+        invert();
+        return true;
+    case polar::cmd::kLoadElements:
+        loadElements();
+        return true;
+    case polar::cmd::kSaveElements:
+        saveElements();
+        return true;
+    case platform::cmd::kFileSave:
+        save(parent);
+        return true;
+    case platform::cmd::kFileSaveAs:
+        saveAs(parent);
+        return true;
+    default:
+        return platform::Document::onCommand(id);
+    }
+}
+
+bool CHalvexNOAADoc::onUpdateCommand(platform::CommandState& state) {
+    switch (state.id) {
+    case halvex::cmd::kInvert:
+    case polar::cmd::kLoadElements:
+        state.enabled = true;
+        return true;
+    case polar::cmd::kSaveElements:
+        state.enabled = !path().isEmpty() && m_picture.elementsPresent();
+        return true;
+    default:
+        return platform::Document::onUpdateCommand(state);
+    }
+}
+
+void CHalvexNOAADoc::setFirstLineTime(long long utcSeconds, bool retitleNow) {
+    m_picture.setFirstLineTime(utcSeconds);
+    if (retitleNow)
+        retitle();
+}
+
+void CHalvexNOAADoc::setNamePrefix(const QString& prefix) {
+    m_picture.setNamePrefix(prefix);
+    retitle();
+}
+
+void CHalvexNOAADoc::retitle() {
+    setTitle(m_picture.title(g_displayLocalTime.load()));
+}
+
+bool CHalvexNOAADoc::attachElements(const QString& satelliteName) {
+    if (!m_picture.attachElements(satelliteName))
+        return false;
+    setModified(true);
+    updateAllViews();
+    return true;
+}
+
+bool CHalvexNOAADoc::loadElements() {
+    char name[16] = {};
+    if (SkorvalSelectSatellite(name, 1) == 0)
+        return false;
+    return attachElements(QString::fromLatin1(name));
+}
+
+bool CHalvexNOAADoc::saveElements() {
+    if (path().isEmpty() || !m_picture.elementsPresent())
+        return false;
+    return polar::writeNoaHeaderInto(path(), m_picture);
+}
+
+void CHalvexNOAADoc::invert() {
+    m_picture.invert(progressTo(kInvertCaption));
+    endProgress(kInvertCaption);
+    setModified(true);
+    updateAllViews();
+}
+
+void CHalvexNOAADoc::updateAllViews() {
+    emit contentsChanged();
+}
+
+void CHalvexNOAADoc::reportAllocationFailure() {
+    if (!m_picture.allocationFailed())
+        return;
+    m_picture.clearAllocationFailed();
+    platform::showMessage(nullptr, halvex::msg::table(), halvex::msg::kInsufficientMemory);
+}
+
+std::uint8_t* CHalvexNOAADoc::GetBits() {
+    std::uint8_t* bits = m_picture.block(0);
+    reportAllocationFailure();
+    return bits;
+}
+
+std::uint32_t CHalvexNOAADoc::GetPixelCount() const {
+    return m_picture.pixelCount();
+}
+
+const std::uint32_t* CHalvexNOAADoc::GetHistogram() const {
+    return m_picture.histogram().data();
+}
+
+void CHalvexNOAADoc::MakeAreaHistogram(int x0, int y0, int x1, int y1) {
+    m_picture.makeAreaHistogram(x0, y0, x1, y1);
+    emit histogramChanged();
+}
+
+void CHalvexNOAADoc::SetAreaFlag(bool flag) {
+    m_picture.setAreaFlag(flag);
+    emit histogramChanged();
+}
+
+void CHalvexNOAADoc::MakeHistogram() {
+    m_picture.makeHistogram();
+    emit histogramChanged();
+}
+
+int CHalvexNOAADoc::GetPixel(int x, int y) const {
+    return m_picture.pixel(x, y);
+}
+
+int CHalvexNOAADoc::GetTemperature(int) const {
+    return imaging::kNoTemperature;
+}
+
+bool CHalvexNOAADoc::HasTemperatureCalibration() const {
+    return false;
+}
+
+int CHalvexNOAADoc::GetOverlayFlag() const {
+    return 0;
+}
