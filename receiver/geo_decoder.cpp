@@ -100,8 +100,10 @@ bool GeoDecoder::waitForPictureStart() {
             // own).
             return true;
         default:
+            // Nobody wants a picture in any other state; the caller decides
+            // whether to look again.
             m_env.pauseMs(kSuspendedPollMs);
-            break;
+            return false;
         }
     }
     return false;

@@ -8,6 +8,7 @@
 
 namespace receiver {
 
+// Owned by the decoder's thread.
 class GmsSlip {
 public:
     // pixelsPerImage from the "GMS Slip" dialog; a pixel is 10/7 samples.

@@ -162,10 +162,9 @@ int decodeGeo(const QStringList& args) {
     while (true) {
         picture.clearPixels();
         const GeoDecoder::Outcome outcome = decoder.receivePicture(picture.bits());
-        if (outcome == GeoDecoder::Outcome::Stopped)
-            break;
+        // A recording is never suspended: anything but a picture is its end.
         if (outcome != GeoDecoder::Outcome::Complete)
-            continue;
+            break;
         const receiver::PictureText text = outputs.pictureText();
         picture.setPictureInfo(text.name.toStdString(), 0, outputs.pictureType.load(),
                                text.title.toStdString());
@@ -245,7 +244,7 @@ int benchGeo(const QStringList& args) {
         receiver::MemorySampleSource source(stream);
         GeoDecoder decoder(source, outputs, options->decoder, environment);
         int found = 0;
-        while (decoder.receivePicture(buffer.data()) != GeoDecoder::Outcome::Stopped)
+        while (decoder.receivePicture(buffer.data()) == GeoDecoder::Outcome::Complete)
             ++found;
         pictures = found;
         samples += static_cast<long long>(stream.size());
