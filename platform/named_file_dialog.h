@@ -27,6 +27,7 @@ public:
                      const QString& filterList, const QString& initialDirectory = {});
 
     void setFileName(const QString& name) { m_fileName = name; }
+    QString fileName() const { return m_fileName; }
     void setFilterIndex(int index) { m_filterIndex = index; }
     void setConfirmOverwrite(bool on) { m_confirmOverwrite = on; }
 

@@ -1,6 +1,7 @@
 #include "database_actions.h"
 
 #include "amsat_format.h"
+#include "internet_update.h"
 #include "two_line_format.h"
 
 #include <QFile>
@@ -50,7 +51,13 @@ int importElementsFile(OrbitLibrary& library, const std::string& path, ElementFo
     const auto text = readFile(path);
     if (!text)
         return -1;
-    const std::string_view view(text->constData(), static_cast<std::size_t>(text->size()));
+    return importElementsText(
+        library, std::string_view(text->constData(), static_cast<std::size_t>(text->size())),
+        format, progress);
+}
+
+int importElementsText(OrbitLibrary& library, std::string_view text, ElementFormat format,
+                       ProgressSink& progress) {
     ElementDatabase& db = library.database();
     int updates = 0;
     {
@@ -60,8 +67,8 @@ int importElementsFile(OrbitLibrary& library, const std::string& path, ElementFo
         const StoreWorkingSet store = [&](const WorkingSet& set) {
             return db.storeWorkingSet(set, progress);
         };
-        updates = format == ElementFormat::Amsat ? parseAmsat(view, store)
-                                                 : parseTwoLine(view, store, progress);
+        updates = format == ElementFormat::Amsat ? parseAmsat(text, store)
+                                                 : parseTwoLine(text, store, progress);
     }
     if (updates > 0)
         library.saveAndRecompute();
@@ -177,9 +184,8 @@ int editSatelliteAction(OrbitLibrary& library, UserInterface& ui) {
 int updateElementsAction(OrbitLibrary& library, UserInterface& ui, std::uint32_t flags) {
     if (flags & SKORVAL_UPDATE_EDIT)
         return editSatelliteAction(library, ui);
-    // Downloads are not available yet: nothing is changed.
     if (flags & SKORVAL_UPDATE_INTERNET)
-        return 0;
+        return internetUpdateAction(library, ui, flags);
     if (flags & SKORVAL_UPDATE_AMSAT || flags & SKORVAL_UPDATE_TWO_LINE) {
         const bool amsat = (flags & SKORVAL_UPDATE_AMSAT) != 0;
         const auto path = ui.chooseOpenFile(amsat ? "elements" : "twoline");

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace skorval {
 
@@ -17,6 +18,9 @@ enum class ElementFormat { Amsat, TwoLine };
 // saves and re-derives when any changed. Returns the number of slot updates, or
 // -1 when the file cannot be read.
 int importElementsFile(OrbitLibrary& library, const std::string& path, ElementFormat format,
+                       ProgressSink& progress);
+// The same for a text already in memory (a download); never -1.
+int importElementsText(OrbitLibrary& library, std::string_view text, ElementFormat format,
                        ProgressSink& progress);
 
 // Writes every satellite in use in the layout; false when the file cannot be made.

@@ -69,8 +69,12 @@ bool OrbitLibrary::syncWithSharedTable() {
 
 void OrbitLibrary::trackingUpdate(std::int32_t time, bool force) {
     std::lock_guard guard(m_lock);
-    if (syncWithSharedTable())
-        return; // the recompute has just run its own update
+    // A table another process has changed is re-derived first. Its bodies then
+    // have no known position, so no ground track joins across the change, and
+    // they are brought straight to T (not to the wall clock, which a host in
+    // fast mode is far from).
+    if (m_database.sharedStamp() != m_knownStamp)
+        recomputeLocked();
     const double t = dayNumberFromCalendarTime(time);
     for (SatState& s : m_states) {
         if (!s.inUse)
@@ -82,6 +86,7 @@ void OrbitLibrary::trackingUpdate(std::int32_t time, bool force) {
             s.maxElevationDeg = predictor.pass(time, 0.0, true).maxElevationDeg;
         }
     }
+    m_previousUpdate = m_lastUpdate;
     m_lastUpdate = time;
 }
 

@@ -57,6 +57,9 @@ public:
     void setSlip(bool slip);
     bool slip() const { return m_slip; }
     std::int32_t lastUpdateTime() const { return m_lastUpdate; }
+    // The time of the update before the last one: the previous positions are
+    // those of this time.
+    std::int32_t previousUpdateTime() const { return m_previousUpdate; }
 
     // A copy of a slot's state; slots out of range give a state not in use.
     SatState state(int slot) const;
@@ -85,6 +88,7 @@ private:
     std::uint32_t m_knownStamp = 0;
     bool m_slip = false;
     std::int32_t m_lastUpdate = 0;
+    std::int32_t m_previousUpdate = 0;
     std::array<bool, kWindowSlotCount> m_windows{};
 };
 

@@ -6,11 +6,16 @@
 
 #include "database_actions.h"
 #include "day_number.h"
+#include "dialog_user_interface.h"
 #include "orbit_library.h"
+#include "track_renderer.h"
+
+#include <QPainter>
 
 #include <cstring>
 
 using skorval::OrbitLibrary;
+using skorval::TrackRenderer;
 
 namespace {
 
@@ -38,48 +43,49 @@ bool validSatelliteSlot(int slot) {
 extern "C" {
 
 int SkorvalInitializeWindow(uint32_t displayFlags) {
-    (void)displayFlags;
-    return guarded(-1, [] { return OrbitLibrary::instance().openWindow(); });
+    return guarded(-1, [=] { return TrackRenderer::instance().openWindow(displayFlags); });
 }
 
 int SkorvalCloseWindow(int windowSlot) {
     return guarded(
-        -1, [=] { return OrbitLibrary::instance().closeWindow(windowSlot) ? windowSlot : -1; });
+        -1, [=] { return TrackRenderer::instance().closeWindow(windowSlot) ? windowSlot : -1; });
 }
 
 void SkorvalDrawTrackWindow(int windowSlot, uint32_t displayFlags, SkorvalSurface* target,
                             int32_t time, const int satelliteSlots[6], const SkorvalRect* rect) {
-    (void)displayFlags, (void)target, (void)satelliteSlots, (void)rect;
+    if (satelliteSlots == nullptr)
+        return;
     guardedVoid([=] {
-        OrbitLibrary& library = OrbitLibrary::instance();
-        if (!library.isWindowOpen(windowSlot))
+        TrackRenderer& renderer = TrackRenderer::instance();
+        const QRect area = rect != nullptr ? QRect(rect->left, rect->top, rect->right - rect->left,
+                                                   rect->bottom - rect->top)
+                                           : QRect(0, 0, skorval::kMapWidth, skorval::kMapHeight);
+        if (target != nullptr && target->painter != nullptr) {
+            QPainter& painter = *static_cast<QPainter*>(target->painter);
+            painter.save();
+            renderer.draw(windowSlot, displayFlags, painter, time, satelliteSlots, area);
+            painter.restore();
             return;
-        // The picture itself is not drawn yet; the bodies are brought to the time.
-        if (time != library.lastUpdateTime())
-            library.trackingUpdate(time, false);
+        }
+        if (target != nullptr && target->bits != nullptr && target->width > 0 &&
+            target->height > 0 && target->bytesPerLine >= 4 * target->width) {
+            QImage image(target->bits, target->width, target->height, target->bytesPerLine,
+                         QImage::Format_RGB32);
+            QPainter painter(&image);
+            renderer.draw(windowSlot, displayFlags, painter, time, satelliteSlots, area);
+            return;
+        }
+        // Nowhere to draw: the bodies still move and the tracks still grow.
+        renderer.compose(windowSlot, displayFlags, time, satelliteSlots);
     });
 }
 
 void SkorvalReloadMap(int windowSlot, uint32_t displayFlags) {
-    (void)displayFlags;
-    guardedVoid([=] {
-        OrbitLibrary& library = OrbitLibrary::instance();
-        if (library.isWindowOpen(windowSlot))
-            library.forgetPositions();
-    });
+    guardedVoid([=] { TrackRenderer::instance().reloadMap(windowSlot, displayFlags); });
 }
 
 int SkorvalGetWindowHeight(uint32_t displayFlags) {
-    if (!(displayFlags & SKORVAL_CONFIGURABLE_SUMMARY))
-        return 452;
-    int height = 407;
-    if (displayFlags & SKORVAL_ROW_LAT_LONG)
-        height += 30;
-    for (uint32_t row : {SKORVAL_ROW_RISE, SKORVAL_ROW_PASS, SKORVAL_ROW_MAX}) {
-        if (displayFlags & row)
-            height += 15;
-    }
-    return height;
+    return skorval::trackWindowHeight(displayFlags);
 }
 
 void SkorvalSetUserLocation(double latitudeDeg, double westLongitudeDeg) {
@@ -112,7 +118,7 @@ int SkorvalSelectSatellite(char* nameBuffer, int leaveOutSun) {
     return guarded(0, [=] {
         const std::vector<std::string> entries =
             OrbitLibrary::instance().database().selectionEntries(leaveOutSun != 0);
-        const auto chosen = skorval::userInterface().selectSatellite(entries);
+        const auto chosen = skorval::activeUserInterface().selectSatellite(entries);
         if (!chosen || *chosen >= entries.size())
             return 0;
         // Names hold at most 9 characters, so callers' 10 bytes always suffice.
@@ -126,25 +132,27 @@ int SkorvalSelectSatellite(char* nameBuffer, int leaveOutSun) {
 
 int SkorvalUpdateElements(uint32_t updateFlags) {
     return guarded(0, [=] {
-        return skorval::updateElementsAction(OrbitLibrary::instance(), skorval::userInterface(),
-                                             updateFlags);
+        return skorval::updateElementsAction(OrbitLibrary::instance(),
+                                             skorval::activeUserInterface(), updateFlags);
     });
 }
 
 void SkorvalAddSatellite(void) {
-    guardedVoid(
-        [] { skorval::addSatelliteAction(OrbitLibrary::instance(), skorval::userInterface()); });
+    guardedVoid([] {
+        skorval::addSatelliteAction(OrbitLibrary::instance(), skorval::activeUserInterface());
+    });
 }
 
 int SkorvalDelSatellite(void) {
     return guarded(0, [] {
-        return skorval::deleteSatelliteAction(OrbitLibrary::instance(), skorval::userInterface());
+        return skorval::deleteSatelliteAction(OrbitLibrary::instance(),
+                                              skorval::activeUserInterface());
     });
 }
 
 void SkorvalExportElements(int amsat) {
     guardedVoid([=] {
-        skorval::exportElementsAction(OrbitLibrary::instance(), skorval::userInterface(),
+        skorval::exportElementsAction(OrbitLibrary::instance(), skorval::activeUserInterface(),
                                       amsat != 0);
     });
 }

@@ -26,6 +26,8 @@ const platform::MessageTable& messages() {
                               "do.")},
         {1040, QStringLiteral("Elements updated successfully - %1 updated")},
         {1041, QStringLiteral("Failed to update elements. Check that the file is correct.")},
+        {kMessageNumberRange, QStringLiteral("Enter a number between %1 and %2.")},
+        {kMessageIntegerRange, QStringLiteral("Enter an integer between %1 and %2.")},
     };
     return table;
 }

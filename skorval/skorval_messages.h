@@ -9,4 +9,8 @@ const platform::MessageTable& messages();
 
 enum class MessageIcon { Information, Exclamation, Stop };
 
+// The prompts of the dialogs' field checks, apart from the numbered messages.
+inline constexpr int kMessageNumberRange = 0xF120;
+inline constexpr int kMessageIntegerRange = 0xF121;
+
 } // namespace skorval

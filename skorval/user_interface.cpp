@@ -15,8 +15,12 @@ std::atomic<UserInterface*> g_interface{nullptr};
 
 } // namespace
 
+UserInterface* installedUserInterface() {
+    return g_interface.load(std::memory_order_acquire);
+}
+
 UserInterface& userInterface() {
-    UserInterface* ui = g_interface.load(std::memory_order_acquire);
+    UserInterface* ui = installedUserInterface();
     return ui != nullptr ? *ui : defaultInterface();
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 // What the database operations ask of the user: choosing a satellite, editing
 // elements, confirmations and messages, file names and the "Auto Update" progress
-// lines. The library's dialogs implement it; until they are installed, the
-// default answers Cancel to every question and shows nothing, so every
-// interactive export ends with its "nothing done" result.
+// lines. The library's dialogs implement it (dialog_user_interface.h); the
+// default answers Cancel to every question and shows nothing, so without a
+// QApplication every interactive export ends with its "nothing done" result.
 //
 // Called on the hosts' user-interface thread only.
 
@@ -54,6 +54,14 @@ public:
         (void)suggestedName;
         return std::nullopt;
     }
+    // "Internet File Location": the addresses offered (each a location with the
+    // file name appended), the first one shown; the address accepted, which the
+    // user may have typed, or nothing on Cancel.
+    virtual std::optional<std::string>
+    chooseInternetLocation(const std::vector<std::string>& entries) {
+        (void)entries;
+        return std::nullopt;
+    }
     // The "Auto Update" window: opened before a parse, closed after it.
     virtual ProgressSink& openProgress() { return m_noProgress; }
     virtual void closeProgress() {}
@@ -62,8 +70,11 @@ private:
     NullProgress m_noProgress;
 };
 
-// The interface the exports use; setUserInterface(nullptr) restores the default.
-UserInterface& userInterface();
+// An interface installed by setUserInterface (tests, the command line), or
+// nothing; setUserInterface(nullptr) removes it.
+UserInterface* installedUserInterface();
 void setUserInterface(UserInterface* ui);
+// The installed interface, else the one that answers Cancel.
+UserInterface& userInterface();
 
 } // namespace skorval

@@ -12,8 +12,8 @@
  * system-time records in UTC. Longitudes are positive towards the west.
  *
  * Environment variables read when the library first starts:
- *   KELMORTH_HOME          the station directory that holds TRACK.SAT (the programs
- *                          export it at start-up).
+ *   KELMORTH_HOME          the station directory that holds TRACK.SAT, URLLIST.TXT
+ *                          and the maps (the programs export it at start-up).
  *   SKORVAL_SHM_PREFIX     test only: replaces the per-user name prefix of the shared
  *                          blocks ("/kelmorth-<uid>") so that parallel test runs
  *                          never share a table with each other or with the user's
@@ -77,15 +77,31 @@ typedef struct SkorvalSystemTime {
     uint16_t millisecond;
 } SkorvalSystemTime;
 
-/* The surface a tracking window is drawn into: 32-bit pixels 0xffRRGGBB, rows top
- * down, bytesPerLine apart. */
+/* Where SkorvalDrawTrackWindow draws. Give either a painter or a pixel buffer.
+ *
+ *   painter   a QPainter* (passed as void*), active on the window, an image or a
+ *             printer; the library draws with it and leaves its state as it was.
+ *             The rectangle is in the painter's coordinates: for a window its
+ *             client area, for a printer the page in device units.
+ *   bits ...  used when painter is NULL: width × height pixels of 32 bits,
+ *             0xffRRGGBB (QImage::Format_RGB32), rows top down, bytesPerLine
+ *             apart, owned by the caller.
+ *
+ * On a screen the 634 × 484 picture is copied unscaled, centred in a rectangle
+ * larger than it and at (0, 0) otherwise. With SKORVAL_PRINTER the picture gets
+ * the date and time and is scaled to the largest size of its proportions that
+ * fits the rectangle, at the surface's top-left corner. Texts need a
+ * QGuiApplication in the process (for its fonts); without one the picture is
+ * drawn without them. */
 typedef struct SkorvalSurface {
+    void* painter;
     uint8_t* bits;
     int32_t width;
     int32_t height;
     int32_t bytesPerLine;
 } SkorvalSurface;
 
+/* Right and bottom are exclusive: the width is right - left. */
 typedef struct SkorvalRect {
     int32_t left;
     int32_t top;
@@ -123,12 +139,21 @@ enum {
  * or for SkorvalGetNextPass the "no pass" record) and touches nothing.
  *
  * The functions that ask the user (selection, Elements dialog, file choice,
- * confirmations) go through the library's dialogs; without them they end as if
- * the user had cancelled. Internet updates are not available yet and return 0. */
+ * confirmations, the internet location) show the library's own dialogs and
+ * messages when the process has a QApplication and calls from its thread;
+ * otherwise they end as if the user had cancelled.
+ *
+ * Internet updates (SKORVAL_UPDATE_INTERNET with the AMSAT, two-line or database
+ * bit) fetch over HTTP, HTTPS (certificates verified) or FTP through the proxy
+ * named by the environment (http_proxy, https_proxy, ftp_proxy, all_proxy,
+ * no_proxy). The file lands in UPDATE.XXX in the current directory (the station
+ * directory when that cannot be written). They block the calling thread, at most
+ * 30 s to connect and 60 s of a stalled transfer. */
 
-/* Tracking windows. A window slot is 0..19; -1 when all 20 are in use. The
- * drawing brings the bodies to the given time; the picture itself is not drawn
- * yet. */
+/* Tracking windows. A window slot is 0..19; -1 when all 20 are in use. Each slot
+ * keeps its own copy of the map (TRACKMAP.BMP, or TRACKALT.BMP with
+ * SKORVAL_ALTERNATE_MAP, from the station directory) on which the user location
+ * and the ground tracks are painted; SkorvalReloadMap starts it afresh. */
 int SkorvalInitializeWindow(uint32_t displayFlags);
 int SkorvalCloseWindow(int windowSlot);
 void SkorvalDrawTrackWindow(int windowSlot, uint32_t displayFlags, SkorvalSurface* target,

@@ -5,9 +5,11 @@
 #include "tool_command.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 
 namespace tool {
 
@@ -35,10 +37,34 @@ void printUsage() {
         std::printf("  %s %s\n      %s\n", c.name, c.usage, c.summary);
 }
 
+// Commands that draw text need the GUI application for its fonts; they run on
+// the offscreen platform unless another is chosen.
+bool drawsText(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray arg(argv[i]);
+        if (arg == "--home") {
+            ++i;
+            continue;
+        }
+        if (arg.startsWith("--home="))
+            continue;
+        return arg == "track-png";
+    }
+    return false;
+}
+
+std::unique_ptr<QCoreApplication> makeApplication(int& argc, char** argv) {
+    if (!drawsText(argc, argv))
+        return std::make_unique<QCoreApplication>(argc, argv);
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    return std::make_unique<QGuiApplication>(argc, argv);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    const std::unique_ptr<QCoreApplication> app = makeApplication(argc, argv);
     QStringList args = QCoreApplication::arguments();
     if (!platform::StationDir::initialise(args)) {
         std::fprintf(stderr, "halvex-tool: cannot create the station directory %s\n",

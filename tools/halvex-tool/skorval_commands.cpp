@@ -1,5 +1,5 @@
 // halvex-tool commands on the orbit library: the element database, pass lists,
-// look angles and the pass-search benchmark.
+// look angles, tracking-window pictures and the pass-search benchmark.
 
 #include "tool_command.h"
 
@@ -10,9 +10,13 @@
 #include "skorval/pass_predictor.h"
 #include "skorval/propagator.h"
 #include "skorval/skorval_messages.h"
+#include "skorval/track_layout.h"
+#include "skorval/track_renderer.h"
 
 #include <QDateTime>
 #include <QFile>
+#include <QImage>
+#include <QPainter>
 #include <QRegularExpression>
 #include <QTimeZone>
 
@@ -340,6 +344,100 @@ int look(const QStringList& args) {
     return 0;
 }
 
+// A tracking window as a picture: the satellites named (at most six, the Sun
+// may be one) at a time, with the ground track of the minutes before it.
+int trackPng(const QStringList& args) {
+    const char* cmd = "track-png";
+    const QString usage =
+        QStringLiteral("usage: track-png NAME... [--time T] [--flags F] [--track-minutes M] "
+                       "[--lat DEG --lon DEG] OUT.png");
+    if (args.size() < 2 || !args.last().endsWith(QLatin1String(".png"), Qt::CaseInsensitive))
+        return tool::fail(cmd, usage);
+    std::int32_t time = static_cast<std::int32_t>(std::time(nullptr));
+    std::uint32_t flags = 0x1f07; // track, footprints, names, the full summary
+    int trackMinutes = 100;       // about one low orbit
+    std::optional<double> latitude, longitude;
+    QStringList names;
+    for (qsizetype i = 0; i + 1 < args.size(); ++i) {
+        const QString& a = args[i];
+        if (!a.startsWith(QLatin1String("--"))) {
+            names << a;
+            continue;
+        }
+        if (i + 2 >= args.size())
+            return tool::fail(cmd, QStringLiteral("%1 needs a value").arg(a));
+        const QString value = args[++i];
+        bool ok = false;
+        if (a == QLatin1String("--time")) {
+            const auto t = parseTime(value);
+            if (!t)
+                return tool::fail(cmd, QStringLiteral("cannot read the time '%1'").arg(value));
+            time = *t;
+        } else if (a == QLatin1String("--flags")) {
+            flags = value.toUInt(&ok, 0);
+            if (!ok)
+                return tool::fail(cmd, QStringLiteral("--flags takes a number such as 0x1f07"));
+        } else if (a == QLatin1String("--track-minutes")) {
+            trackMinutes = value.toInt(&ok);
+            if (!ok || trackMinutes < 0 || trackMinutes > 24 * 60)
+                return tool::fail(cmd, QStringLiteral("--track-minutes must be 0 to 1440"));
+        } else if (a == QLatin1String("--lat")) {
+            latitude = parseLatitude(value);
+            if (!latitude)
+                return tool::fail(cmd, QStringLiteral("--lat must be -90 to 90 (or 52.2N)"));
+        } else if (a == QLatin1String("--lon")) {
+            longitude = parseLongitude(value);
+            if (!longitude)
+                return tool::fail(cmd, QStringLiteral("--lon must be -180 to 180 degrees west "
+                                                      "(or 0.55E, 12W)"));
+        } else {
+            return tool::fail(cmd, QStringLiteral("unknown option %1").arg(a));
+        }
+    }
+    if (names.isEmpty() || names.size() > skorval::kSummaryColumns)
+        return tool::fail(cmd, QStringLiteral("name one to six satellites"));
+    if (latitude.has_value() != longitude.has_value())
+        return tool::fail(cmd, QStringLiteral("--lat and --lon go together"));
+
+    OrbitLibrary& library = OrbitLibrary::instance();
+    if (latitude)
+        library.setUserLocation(*latitude, *longitude);
+    int columns[skorval::kSummaryColumns] = {-1, -1, -1, -1, -1, -1};
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        columns[i] = findSatellite(cmd, names[i]);
+        if (columns[i] < 0)
+            return 2;
+    }
+    skorval::TrackRenderer& renderer = skorval::TrackRenderer::instance();
+    const int window = renderer.openWindow(flags);
+    if (window < 0)
+        return tool::fail(cmd, QStringLiteral("no free tracking window"));
+    // The next events are found afresh for the picture's time, which may lie far
+    // from the wall clock; then the track grows a minute at a time, as a window
+    // following the clock paints it.
+    const std::int64_t start = std::int64_t(time) - 60 * trackMinutes;
+    library.trackingUpdate(static_cast<std::int32_t>(std::max<std::int64_t>(start, 0)), true);
+    if (flags & SKORVAL_SHOW_GROUND_TRACK) {
+        for (std::int64_t t = start; t < time; t += 60)
+            renderer.compose(window, flags & ~std::uint32_t(SKORVAL_BEEP),
+                             static_cast<std::int32_t>(t), columns);
+    }
+    const int height = skorval::trackWindowHeight(flags);
+    QImage image(skorval::kMapWidth, height, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        renderer.draw(window, flags & ~std::uint32_t(SKORVAL_BEEP), painter, time, columns,
+                      QRect(0, 0, skorval::kMapWidth, height));
+    }
+    renderer.closeWindow(window);
+    if (!image.save(args.last(), "PNG"))
+        return tool::fail(cmd, QStringLiteral("cannot write %1").arg(args.last()));
+    std::printf("%s: %s at %s UTC\n", qPrintable(args.last()), qPrintable(names.join(", ")),
+                qPrintable(formatUtc(time)));
+    return 0;
+}
+
 // 64 low-orbit satellites spread over the sky (NOAA-like orbits with their nodes
 // and phases turned), each with its 7-day pass list for one observer: the work a
 // schedule does for a full database.
@@ -398,6 +496,12 @@ const tool::ToolCommandRegistration kPasses{
 const tool::ToolCommandRegistration kLook{
     {"look", "NAME TIME", "azimuth, elevation and sub-satellite point of a satellite at a time",
      look}};
+const tool::ToolCommandRegistration kTrackPng{
+    {"track-png",
+     "NAME... [--time T] [--flags F] [--track-minutes M] [--lat DEG --lon DEG] OUT.png",
+     "draws a tracking window (map, ground tracks, footprints, summary) of up to six satellites "
+     "into a PNG picture",
+     trackPng}};
 const tool::ToolCommandRegistration kBenchPasses{
     {"bench-passes", "", "time the 7-day pass lists of 64 low-orbit satellites", benchPasses}};
 

@@ -1,0 +1,116 @@
+#include "internet_update.h"
+
+#include "database_actions.h"
+#include "url_list.h"
+
+#include "platform/station_dir.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <span>
+
+namespace skorval {
+
+namespace {
+
+enum class UpdateKind { Amsat, TwoLine, Database };
+
+std::string& lastPath() {
+    static std::string path;
+    return path;
+}
+
+// Keeps what was downloaded as UPDATE.XXX. A program started from the desktop
+// may sit in a directory it cannot write; the station directory takes the file
+// then.
+void keepUpdateFile(const QByteArray& bytes) {
+    for (const QString& dir : {QDir::currentPath(), platform::StationDir::path()}) {
+        QFile file(QDir(dir).filePath(QString::fromLatin1(kUpdateFileName)));
+        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+            file.write(bytes) == bytes.size()) {
+            lastPath() = QFile::encodeName(file.fileName()).toStdString();
+            return;
+        }
+    }
+    lastPath().clear();
+}
+
+int replaceDatabase(OrbitLibrary& library, const QByteArray& bytes) {
+    // Only a file of exactly 64 records can be a TRACK.SAT; anything else would
+    // shift every record after the first fault.
+    const std::span<const std::uint8_t> image(
+        reinterpret_cast<const std::uint8_t*>(bytes.constData()),
+        static_cast<std::size_t>(bytes.size()));
+    if (!library.database().replaceAll(image))
+        return 0;
+    library.saveAndRecompute();
+    return 1;
+}
+
+} // namespace
+
+std::string lastUpdateFilePath() {
+    return lastPath();
+}
+
+int internetUpdateAction(OrbitLibrary& library, UserInterface& ui, std::uint32_t flags,
+                         const Fetcher& fetch) {
+    UpdateKind kind;
+    const char* fileName;
+    if (flags & SKORVAL_UPDATE_AMSAT) {
+        kind = UpdateKind::Amsat;
+        fileName = "elements";
+    } else if (flags & SKORVAL_UPDATE_TWO_LINE) {
+        kind = UpdateKind::TwoLine;
+        fileName = "twoline";
+    } else if (flags & SKORVAL_UPDATE_DATABASE) {
+        kind = UpdateKind::Database;
+        fileName = "track.sat";
+    } else {
+        return 0;
+    }
+    if (kind == UpdateKind::Database && !ui.confirm(1039, {}, MessageIcon::Exclamation))
+        return 0;
+
+    std::vector<std::string> entries;
+    for (const std::string& location : readUrlList())
+        entries.push_back(location + fileName);
+    const auto url = ui.chooseInternetLocation(entries);
+    if (!url)
+        return 0;
+
+    const bool text = kind != UpdateKind::Database;
+    const Download download = fetch ? fetch(*url, text) : downloadUrl(*url, text);
+    if (download.outcome == Download::Outcome::NotOpened) {
+        ui.showMessage(1036, {}, MessageIcon::Stop);
+        return 0;
+    }
+    keepUpdateFile(download.bytes);
+
+    // A file that broke off part-way is kept for the user to look at, but not
+    // read: a cut AMSAT number has no check digit to give it away.
+    int updates = 0;
+    if (download.outcome == Download::Outcome::Complete) {
+        if (kind == UpdateKind::Database) {
+            updates = replaceDatabase(library, download.bytes);
+        } else {
+            ProgressSink& progress = ui.openProgress();
+            const std::string_view view(download.bytes.constData(),
+                                        static_cast<std::size_t>(download.bytes.size()));
+            updates = importElementsText(library, view,
+                                         kind == UpdateKind::Amsat ? ElementFormat::Amsat
+                                                                   : ElementFormat::TwoLine,
+                                         progress);
+            ui.closeProgress();
+        }
+    }
+    if (updates > 0) {
+        ui.showMessage(1037, {}, MessageIcon::Information);
+        return 1;
+    }
+    ui.showMessage(1038, {}, MessageIcon::Exclamation);
+    return 0;
+}
+
+} // namespace skorval
