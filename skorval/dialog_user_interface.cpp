@@ -109,6 +109,9 @@ DialogUserInterface::chooseInternetLocation(const std::vector<std::string>& entr
 ProgressSink& DialogUserInterface::openProgress() {
     m_progress = std::make_unique<ProgressWindow>(parentWindow());
     m_progress->show();
+    // Mapped before the import starts; the import itself never lets events in,
+    // so nothing else touches the table while it is half updated.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     return *m_progress;
 }
 

@@ -49,22 +49,24 @@ std::vector<int> shownIds() {
 // Acts on the modal dialog of type D once its exec() is running; fails the test
 // when none comes up.
 template <typename D> void whenShown(std::function<void(D&)> act) {
-    auto tries = std::make_shared<int>(0);
-    auto poll = std::make_shared<std::function<void()>>();
-    *poll = [act, tries, poll] {
+    auto* timer = new QTimer(QCoreApplication::instance());
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, act, tries = 0]() mutable {
         if (auto* dialog = dynamic_cast<D*>(QApplication::activeModalWidget())) {
+            timer->stop();
+            timer->deleteLater();
             act(*dialog);
             return;
         }
-        if (++*tries > 200) {
+        if (++tries > 200) {
+            timer->stop();
+            timer->deleteLater();
             ADD_FAILURE() << "the dialog did not come up";
             if (QWidget* other = QApplication::activeModalWidget())
                 other->close();
-            return;
         }
-        QTimer::singleShot(10, *poll);
-    };
-    QTimer::singleShot(0, *poll);
+    });
+    timer->start();
 }
 
 std::vector<std::string> names(int n) {

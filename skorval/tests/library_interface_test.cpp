@@ -57,6 +57,17 @@ TEST(LibraryInterface, WindowSlotsAndHeights) {
     for (int w : opened)
         SkorvalCloseWindow(w);
 
+    // Without a QGuiApplication the picture is drawn without its texts.
+    const int window = SkorvalInitializeWindow(SKORVAL_SHOW_GROUND_TRACK);
+    std::vector<std::uint32_t> pixels(634 * 484, 0x12345678u);
+    SkorvalSurface surface{nullptr, reinterpret_cast<uint8_t*>(pixels.data()), 634, 484, 634 * 4};
+    const int sun[6] = {0, -1, -1, -1, -1, -1};
+    SkorvalDrawTrackWindow(window, 0x1f0f, &surface, 1611489600, sun, nullptr);
+    SkorvalDrawTrackWindow(window, 0x1f0f, &surface, 1611489660, sun, nullptr);
+    EXPECT_EQ(pixels[0], 0xff000080u);             // sea
+    EXPECT_EQ(pixels[634 * 484 - 1], 0xffffffffu); // summary
+    EXPECT_EQ(SkorvalCloseWindow(window), window);
+
     EXPECT_EQ(SkorvalGetWindowHeight(0), 452);
     EXPECT_EQ(SkorvalGetWindowHeight(SKORVAL_ROW_LAT_LONG), 452);
     EXPECT_EQ(SkorvalGetWindowHeight(SKORVAL_CONFIGURABLE_SUMMARY), 407);
