@@ -203,6 +203,21 @@ QAction* MdiFrame::findCommandAction(int id) const {
     return m_actions.value(id);
 }
 
+QAction* MdiFrame::menuItem(int id) {
+    // A separate item, so that hiding it in one menu leaves the command's
+    // toolbar button and shortcut alone; it shares the number, the texts and
+    // the update handlers.
+    QAction* command = commandAction(id);
+    auto* item = new QAction(command->text(), this);
+    item->setProperty(kCommandProperty, id);
+    item->setStatusTip(command->statusTip());
+    const QKeySequence key = command->shortcut();
+    if (!key.isEmpty())
+        item->setText(command->text() + QLatin1Char('\t') + key.toString(QKeySequence::NativeText));
+    connect(item, &QAction::triggered, this, [this, id] { routeCommand(id); });
+    return item;
+}
+
 bool MdiFrame::routeCommand(int id) {
     // Bring the command's state up to date first: an accelerator may fire
     // between two idle updates.
@@ -268,8 +283,13 @@ void applyState(QAction* a, const CommandState& s) {
 void MdiFrame::updateMenu(QMenu* menu) {
     for (QAction* a : menu->actions()) {
         const QVariant id = a->property(kCommandProperty);
-        if (id.isValid())
-            applyState(a, queryCommand(id.toInt()));
+        if (!id.isValid())
+            continue;
+        CommandState state = queryCommand(id.toInt());
+        // A menu item keeps its shortcut legend after a text from the handlers.
+        if (!state.text.isEmpty() && a->text().contains(QLatin1Char('\t')))
+            state.text += a->text().mid(a->text().indexOf(QLatin1Char('\t')));
+        applyState(a, state);
     }
 }
 
@@ -460,13 +480,13 @@ void MdiFrame::setDocumentMenuAnchors(QAction* beforeMenu, QMenu* fileMenu,
     // active.
     m_documentFileItems << m_fileMenu->insertSeparator(m_fileItemsAnchor);
     for (int id : {cmd::kFileClose, cmd::kFileSave, cmd::kFileSaveAs}) {
-        QAction* a = commandAction(id);
+        QAction* a = menuItem(id);
         m_fileMenu->insertAction(m_fileItemsAnchor, a);
         m_documentFileItems << a;
     }
     m_documentFileItems << m_fileMenu->insertSeparator(m_fileItemsAnchor);
     for (int id : {cmd::kFilePrint, cmd::kFilePrintPreview}) {
-        QAction* a = commandAction(id);
+        QAction* a = menuItem(id);
         m_fileMenu->insertAction(m_fileItemsAnchor, a);
         m_documentFileItems << a;
     }

@@ -68,6 +68,8 @@ public:
                            const QList<QKeySequence>& shortcuts = {},
                            const QString& statusTip = {});
     QAction* findCommandAction(int id) const;
+    // A menu item of its own that sends command id (see the implementation).
+    QAction* menuItem(int id);
     // Offers the command along the route; false when nobody handled it.
     bool routeCommand(int id);
     // Asks the update handlers along the route for the command's state.

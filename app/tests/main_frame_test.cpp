@@ -18,6 +18,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPainter>
 #include <QPushButton>
 #include <QSettings>
@@ -162,9 +163,14 @@ TEST_F(MainFrameTest, DocumentTypeMenusShowOnlyWhileItsDocumentIsActive) {
         probeMenu->addAction(f->commandAction(kProbe, QStringLiteral("Probe")));
         return QList<QMenu*>{probeMenu};
     };
-    QAction* close = frame->findCommandAction(platform::cmd::kFileClose);
+    QAction* close = nullptr;
+    for (QAction* a : frame->menuBar()->actions().first()->menu()->actions()) {
+        if (a->text().startsWith(QStringLiteral("&Close")))
+            close = a;
+    }
     ASSERT_NE(close, nullptr);
     EXPECT_FALSE(close->isVisible());
+    EXPECT_TRUE(frame->findCommandAction(platform::cmd::kFileSave)->isVisible()); // toolbar
     frame->addView(new ProbeDocument, &t);
     ASSERT_NE(probeMenu, nullptr);
     EXPECT_TRUE(probeMenu->menuAction()->isVisible());
