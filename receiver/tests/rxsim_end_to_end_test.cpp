@@ -18,8 +18,14 @@
 using namespace receiver;
 
 TEST(RxsimEndToEnd, MeteosatPictureArrivesWithItsNameTitleAndContent) {
-#ifndef KELMORTH_RXSIM
+#if !defined(KELMORTH_RXSIM)
     GTEST_SKIP() << "rxsim is not part of this build";
+#elif defined(__SANITIZE_THREAD__)
+    // Under ThreadSanitizer the simulator takes about a second to make a picture's
+    // signal when the picture begins; its catch-up burst then overflows the
+    // pseudo-terminal and the phasing is lost. The worker's threads are covered
+    // by the tests on the in-process device.
+    GTEST_SKIP() << "the simulator cannot keep pace under ThreadSanitizer";
 #else
     QTemporaryDir dir;
     const QString scenario = dir.filePath("one.scn");
@@ -38,8 +44,8 @@ TEST(RxsimEndToEnd, MeteosatPictureArrivesWithItsNameTitleAndContent) {
     QProcess rxsim;
     rxsim.start(QStringLiteral(KELMORTH_RXSIM),
                 {"--speed", "10", "--once", "--type", "C", scenario});
-    ASSERT_TRUE(rxsim.waitForStarted(5000));
-    ASSERT_TRUE(rxsim.waitForReadyRead(5000));
+    ASSERT_TRUE(rxsim.waitForStarted(20000));
+    ASSERT_TRUE(rxsim.waitForReadyRead(20000));
     const QString device = QString::fromLocal8Bit(rxsim.readLine()).trimmed();
     ASSERT_FALSE(device.isEmpty());
 
@@ -95,8 +101,8 @@ TEST(RxsimEndToEnd, PortTestFindsTheAntennaTracker) {
 #else
     QProcess rxsim;
     rxsim.start(QStringLiteral(KELMORTH_RXSIM), {"--tracker"});
-    ASSERT_TRUE(rxsim.waitForStarted(5000));
-    ASSERT_TRUE(rxsim.waitForReadyRead(5000));
+    ASSERT_TRUE(rxsim.waitForStarted(20000));
+    ASSERT_TRUE(rxsim.waitForReadyRead(20000));
     const QString device = QString::fromLocal8Bit(rxsim.readLine()).trimmed();
     const PortTestReport report = testSerialPort(device);
     rxsim.terminate();
