@@ -42,11 +42,7 @@ public:
     receiver::InterfaceType interfaceType() const override { return m_link.interfaceType(); }
     bool levelControl() const override { return m_link.settings().levelControl; }
     void setReceiverLevel(const PolarParameters& p) override {
-        QString name = p.levelName;
-        if (name.isEmpty())
-            name = m_link.levelEntryName();
-        if (name.isEmpty())
-            name = p.typeLevelName();
+        const QString name = p.levelNameAfter(m_link.levelEntryName());
         m_link.setLevelEntryName(name);
         m_link.SetLevel(receiver::LevelList::instance().levelFor(name));
     }

@@ -44,6 +44,16 @@ struct PolarParameters {
     QString typeLevelName() const {
         return typeLevelNames[static_cast<std::size_t>(geometryOf(satelliteType).type - kNoaa)];
     }
+
+    // The level-list name to look up for this picture: the one its schedule
+    // gives, else the entry name used last, else the type's ReceiveLevels name.
+    QString levelNameAfter(const QString& lastEntryName) const {
+        if (!levelName.isEmpty())
+            return levelName;
+        if (!lastEntryName.isEmpty())
+            return lastEntryName;
+        return typeLevelName();
+    }
 };
 
 } // namespace polar

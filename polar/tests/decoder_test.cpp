@@ -101,6 +101,18 @@ TEST(PolarTables, ChannelAndEndCommands) {
     EXPECT_EQ(endCommand(ReceiverInput::Geostationary2, InterfaceType::C), (B{0x00, 0x8A}));
 }
 
+TEST(PolarTables, LevelNameForAPicture) {
+    PolarParameters p;
+    p.satelliteType = kOkean;
+    EXPECT_EQ(p.levelNameAfter({}), QStringLiteral("Okean"));
+    EXPECT_EQ(p.levelNameAfter(QStringLiteral("Okean night")), QStringLiteral("Okean night"));
+    p.levelName = QStringLiteral("OKEAN-O");
+    EXPECT_EQ(p.levelNameAfter(QStringLiteral("Okean night")), QStringLiteral("OKEAN-O"));
+    p.levelName.clear();
+    p.satelliteType = 11; // a wild type is tuned as NOAA
+    EXPECT_EQ(p.levelNameAfter({}), QStringLiteral("NOAA"));
+}
+
 TEST(NoaaStart, NeedsTwoWindowsPeakingTogetherAboveSixty) {
     // The burst amplitudes whose smoothed peak is exactly 60 and 61 (the peak
     // grows with the amplitude).
