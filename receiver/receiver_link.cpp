@@ -207,8 +207,13 @@ bool CReceiverLink::ReadBlock(std::span<std::uint8_t> buffer) {
         return false;
     if (!readExactly(buffer, m_settings.readTimeoutMs)) {
         m_port->clearError();
+        if (m_signal.running()) {
+            m_readFailures.fetch_add(1, std::memory_order_acq_rel);
+            m_failuresInARow.fetch_add(1, std::memory_order_acq_rel);
+        }
         return false;
     }
+    m_failuresInARow.store(0, std::memory_order_release);
     m_level.processBlock(buffer, *this);
     if (m_blockObserver)
         m_blockObserver(buffer);

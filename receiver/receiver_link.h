@@ -76,6 +76,11 @@ public:
 
     bool dataPresent() const { return m_dataPresent.load(std::memory_order_acquire); }
     bool portTried() const { return m_portTried.load(std::memory_order_acquire); }
+    // Blocks that could not be read, in all and since the last good block; the
+    // reception window keeps a picture read over lost blocks from being taken
+    // as complete, and gives up on a port that has gone away.
+    int readFailures() const { return m_readFailures.load(std::memory_order_acquire); }
+    int readFailuresInARow() const { return m_failuresInARow.load(std::memory_order_acquire); }
     bool isOpen() const { return m_port != nullptr; }
     bool borrowed() const { return m_borrowed; }
     InterfaceType interfaceType() const {
@@ -125,6 +130,8 @@ private:
     std::atomic<int> m_type;
     std::atomic<bool> m_dataPresent{false};
     std::atomic<bool> m_portTried{false};
+    std::atomic<int> m_readFailures{0};
+    std::atomic<int> m_failuresInARow{0};
 
     std::array<std::uint8_t, kBlockSize> m_block{};
     std::array<std::uint8_t, kBlockSize> m_scratch{};

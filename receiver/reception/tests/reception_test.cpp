@@ -1,0 +1,239 @@
+// The reception window end to end: the simulator on a pseudo-terminal, the
+// worker, the controller, the "New Image" and "Last Image" windows, colour
+// reception and the autosave.
+
+#include "receiver/document/dat_file.h"
+#include "receiver/level_list.h"
+#include "receiver/reception/autosave_schedule.h"
+#include "receiver/reception/geo_reception.h"
+
+#include "imaging/halvex_view.h"
+#include "imaging/image_document_template.h"
+#include "platform/mdi_frame.h"
+#include "platform/message_box.h"
+#include "platform/station_dir.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace reception;
+
+namespace {
+
+QList<int> g_messages;
+
+QMessageBox::StandardButton answer(int id, const QString&) {
+    g_messages << id;
+    return QMessageBox::Ok;
+}
+
+// One Meteosat D2 picture of the test chart; white at full scale at the default
+// level, so the level the link sets changes nothing.
+class ReceptionFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        g_messages.clear();
+        platform::setMessageAnswerer(answer);
+        station = platform::StationDir::path();
+        QDir().mkpath(station);
+        for (const QString& f : QDir(station).entryList(QDir::Files))
+            QFile::remove(QDir(station).filePath(f));
+        receiver::LevelList::instance().setEntries({});
+        frame = std::make_unique<platform::MdiFrame>();
+        frame->registerTemplate(imaging::imageDocumentTemplate());
+        rx = std::make_unique<CGeoReception>();
+        rx->setDialogParent(frame.get());
+        GeoReceptionHost host;
+        host.setStatus = [this](const QString& t) { texts << t; };
+        rx->setHost(host);
+    }
+    void TearDown() override {
+        rx.reset();
+        frame.reset();
+        if (rxsim.state() != QProcess::NotRunning) {
+            rxsim.terminate();
+            rxsim.waitForFinished(5000);
+        }
+        platform::setMessageAnswerer(nullptr);
+    }
+
+    bool startSimulator(const QByteArray& scenarioText, int speed) {
+#ifdef KELMORTH_RXSIM
+        const QString scenario = dir.filePath("one.scn");
+        QFile file(scenario);
+        if (!file.open(QIODevice::WriteOnly))
+            return false;
+        file.write(scenarioText);
+        file.close();
+        rxsim.start(QStringLiteral(KELMORTH_RXSIM),
+                    {"--speed", QString::number(speed), "--once", "--type", "C", scenario});
+        if (!rxsim.waitForStarted(5000) || !rxsim.waitForReadyRead(5000))
+            return false;
+        device = QString::fromLocal8Bit(rxsim.readLine()).trimmed();
+        return !device.isEmpty();
+#else
+        (void)scenarioText;
+        (void)speed;
+        return false;
+#endif
+    }
+
+    GeoReceptionSettings settings() const {
+        GeoReceptionSettings s;
+        s.devicePath = device;
+        s.polarPortIndex = 1;
+        s.paletteIR = QStringLiteral("over_ir.plt");
+        s.paletteVIS = QStringLiteral("over_vis.plt");
+        s.paletteWV = QStringLiteral("over_ir.plt");
+        s.saveDirectory = station;
+        return s;
+    }
+
+    template <typename Pred> bool waitFor(Pred pred, int ms) {
+        QElapsedTimer t;
+        t.start();
+        while (!pred() && t.elapsed() < ms)
+            QTest::qWait(50);
+        return pred();
+    }
+
+    void copyProductFile(const QString& name) {
+        QFile::copy(QDir(platform::StationDir::productDataDir()).filePath(name),
+                    QDir(station).filePath(name));
+    }
+
+    QTemporaryDir dir;
+    QString station;
+    QString device;
+    QProcess rxsim;
+    std::unique_ptr<platform::MdiFrame> frame;
+    std::unique_ptr<CGeoReception> rx;
+    QStringList texts;
+};
+
+const QByteArray kOnePicture = "start 2024-05-01T12:00\nsignal 36\nreceiver-noise 1\n"
+                               "meteosat code=D2 at=0:03 time=11:45 picture=chart\n";
+
+} // namespace
+
+TEST_F(ReceptionFixture, PictureArrivesIsSavedWithItsMaskAndMovesToLastImage) {
+#ifndef KELMORTH_RXSIM
+    GTEST_SKIP() << "rxsim is not part of this build";
+#endif
+    copyProductFile("D2X.ORL");
+    copyProductFile("over_ir.plt");
+    ASSERT_TRUE(AutosaveSchedule::save({{QStringLiteral("d2"), kNoTime}}));
+    ASSERT_TRUE(startSimulator(kOnePicture, 20));
+    GeoReceptionSettings s = settings();
+    s.dualGeoWindow = true;
+    rx->setSettings(s);
+    ASSERT_TRUE(rx->startCommand(true));
+    ASSERT_TRUE(rx->isRunning());
+    ASSERT_TRUE(rx->autosaveOn());
+    ASSERT_NE(rx->lastView(), nullptr);
+    CHalvexDoc* live = rx->liveView()->document();
+    CHalvexDoc* last = rx->lastView()->document();
+    EXPECT_EQ(live->title(), "New Image");
+    EXPECT_EQ(last->title(), "Last Image");
+
+    // Lines reach the live document while the picture is read.
+    ASSERT_TRUE(
+        waitFor([&] { return rx->lastState() == receiver::GeoState::ReadingImage; }, 15000));
+    EXPECT_TRUE(rx->overlayLoaded());
+    EXPECT_TRUE(rx->liveView()->colours().table().colourOn());
+    EXPECT_TRUE(texts.contains("Reading image : D2   01-05-24 1145"));
+    EXPECT_EQ(live->title(), "D2   01-05-24 1145");
+    ASSERT_TRUE(waitFor([&] { return live->GetPixel(420, 700) != 0; }, 10000));
+
+    ASSERT_TRUE(waitFor([&] { return rx->completedPictures() == 1; }, 20000))
+        << "no complete picture";
+    // Last Image holds the picture; New Image is black again.
+    EXPECT_EQ(last->title(), "D2   01-05-24 1145");
+    EXPECT_EQ(last->picture().name(), "D2  ");
+    EXPECT_EQ(last->GetOverlayFlag(), 1);
+    EXPECT_EQ(live->title(), "New Image");
+    const auto pixels = live->picture().pixels();
+    EXPECT_TRUE(std::all_of(pixels.begin(), pixels.end(), [](std::uint8_t p) { return p == 0; }));
+    EXPECT_TRUE(rx->lastView()->colours().table().colourOn());
+    EXPECT_FALSE(rx->liveView()->colours().table().colourOn());
+
+    // Saved under its title with the mask burnt in, the same picture as Last Image.
+    const QString saved = QDir(station).filePath("D2   01-05-24 1145.DAT");
+    EXPECT_EQ(rx->lastSavedPath(), saved);
+    geodoc::GeoPicture file;
+    ASSERT_TRUE(geodoc::readDatFile(saved, file));
+    EXPECT_EQ(file.overlayFlag(), 1);
+    EXPECT_EQ(file.title(), "D2   01-05-24 1145");
+    const auto lastPixels = last->picture().pixels();
+    EXPECT_TRUE(std::equal(lastPixels.begin(), lastPixels.end(), file.pixels().begin()));
+
+    EXPECT_TRUE(texts.contains("Saving Image : D2   01-05-24 1145"));
+    EXPECT_EQ(texts.last(), "Waiting for start tone");
+    rx->StopReception();
+    EXPECT_FALSE(rx->isRunning());
+    EXPECT_TRUE(g_messages.isEmpty());
+}
+
+TEST_F(ReceptionFixture, ReturnFromSuspendedIsNoPictureAndClosingTheWindowStops) {
+#ifndef KELMORTH_RXSIM
+    GTEST_SKIP() << "rxsim is not part of this build";
+#endif
+    ASSERT_TRUE(AutosaveSchedule::save({{QStringLiteral("d2"), kNoTime}}));
+    ASSERT_TRUE(startSimulator(kOnePicture, 20));
+    rx->setSettings(settings());
+    ASSERT_TRUE(rx->startCommand(true));
+    ASSERT_TRUE(
+        waitFor([&] { return rx->lastState() == receiver::GeoState::ReadingImage; }, 15000));
+
+    // A borrower of the port suspends the reading and gives the port back.
+    receiver::GeoWorker* worker = rx->worker();
+    ASSERT_NE(worker, nullptr);
+    worker->outputs().state.store(receiver::GeoState::Suspended);
+    ASSERT_TRUE(waitFor([&] { return rx->lastState() == receiver::GeoState::Suspended; }, 2000));
+    EXPECT_EQ(texts.last(), "Reception Suspended");
+    worker->outputs().state.store(receiver::GeoState::WaitingForTone);
+    ASSERT_TRUE(waitFor([&] { return texts.last() == "Waiting for start tone"; }, 2000));
+    QTest::qWait(600);
+    EXPECT_EQ(rx->completedPictures(), 0);
+    EXPECT_TRUE(rx->lastSavedPath().isEmpty());
+    EXPECT_TRUE(QDir(station).entryList({"*.DAT"}).isEmpty());
+
+    // Closing the live window stops reception within the worker's wait.
+    QElapsedTimer t;
+    t.start();
+    frame->closeAllDocuments();
+    QTest::qWait(50);
+    EXPECT_FALSE(rx->isRunning());
+    EXPECT_LT(t.elapsed(), 6000);
+}
+
+TEST_F(ReceptionFixture, SimulatorKilledMidPictureStopsWithNoDataAndSavesNothing) {
+#ifndef KELMORTH_RXSIM
+    GTEST_SKIP() << "rxsim is not part of this build";
+#endif
+    ASSERT_TRUE(AutosaveSchedule::save({{QStringLiteral("d2"), kNoTime}}));
+    ASSERT_TRUE(startSimulator(kOnePicture, 20));
+    rx->setSettings(settings());
+    ASSERT_TRUE(rx->startCommand(true));
+    ASSERT_TRUE(
+        waitFor([&] { return rx->lastState() == receiver::GeoState::ReadingImage; }, 15000));
+    rxsim.kill();
+    rxsim.waitForFinished(5000);
+    ASSERT_TRUE(waitFor([&] { return !rx->isRunning(); }, 15000));
+    EXPECT_EQ(g_messages, QList<int>{1027});
+    EXPECT_EQ(rx->completedPictures(), 0);
+    EXPECT_TRUE(QDir(station).entryList({"*.DAT"}).isEmpty());
+}
+
+TEST_F(ReceptionFixture, EmptyScheduleWarnsAndReceptionGoesOn) {
+    rx->setSettings(settings());
+    rx->StartAutosave(true);
+    EXPECT_EQ(g_messages, QList<int>{1031});
+    EXPECT_FALSE(rx->autosaveOn());
+}
