@@ -2,7 +2,6 @@
 
 #include "platform/station_dir.h"
 
-#include <QDir>
 #include <QFileInfo>
 
 #include <map>

@@ -15,9 +15,6 @@
 #include "imaging/overlay_mask.h"
 #include "platform/station_dir.h"
 
-#include <QDir>
-#include <QFile>
-
 #include <gtest/gtest.h>
 
 #include <array>
