@@ -9,6 +9,10 @@
 #include "imaging/image_document_template.h"
 #include "imaging/imaging_settings.h"
 #include "receiver/level_list.h"
+#include "receiver/reception/channel_scheduler_dialog.h"
+#include "receiver/reception/geo_reception.h"
+#include "receiver/reception/geo_schedule_dialog.h"
+#include "receiver/reception/level_dialogs.h"
 #include "receiver/ui/port_test_dialog.h"
 #include "skorval/include/skorval.h"
 
@@ -98,6 +102,70 @@ void CHalvexApp::publishSettings() {
     is.lowValue = m_settings.lowValue;
     is.highTemp = m_settings.highTemp;
     is.highValue = m_settings.highValue;
+    publishGeoReceptionSettings();
+}
+
+void CHalvexApp::publishGeoReceptionSettings() {
+    if (!m_geoReception)
+        return;
+    const HalvexSettings& h = m_settings;
+    reception::GeoReceptionSettings s;
+    s.portIndex = h.geoComPort;
+    s.polarPortIndex = h.polarComPort;
+    s.satellite = static_cast<receiver::GeoSatellite>(std::clamp(h.geoSat, 0, 2));
+    s.goes8Mode = h.goes8Mode != 0;
+    s.gmsSlipEnabled = h.gmsSlipEnabled != 0;
+    s.gmsSlipValue = h.gmsSlipValue;
+    s.input = h.geostationaryInput == 1 ? receiver::ReceiverInput::Geostationary2
+                                        : receiver::ReceiverInput::Geostationary1;
+    s.channelMode = static_cast<receiver::GeoChannelMode>(std::clamp(h.geostationaryChannel, 0, 2));
+    s.autoLevelSet = h.autoLevelSet != 0;
+    for (std::size_t i = 0; i < s.levelNames.size(); ++i)
+        s.levelNames[i] = h.levelNames[i];
+    s.overlayIR = h.overlayIR != 0;
+    s.overlayVIS = h.overlayVIS != 0;
+    s.overlayWV = h.overlayWV != 0;
+    s.paletteIR = h.paletteIR;
+    s.paletteVIS = h.paletteVIS;
+    s.paletteWV = h.paletteWV;
+    s.dualGeoWindow = h.dualGeoWindow != 0;
+    s.bigGeoWindow = h.bigGeoWindow != 0;
+    s.autosaveOverlay = h.autosaveOverlay != 0;
+    s.saveDirectory = platform::StationDir::path();
+    m_geoReception->setSettings(s);
+}
+
+void CHalvexApp::createGeoReception() {
+    m_geoReception = std::make_unique<reception::CGeoReception>();
+    CMainFrame* frame = m_frame.get();
+    reception::GeoReceptionHost host;
+    host.setStatus = [frame](const QString& text) { frame->SetGeoStatus(text); };
+    host.showStatusBar = [frame](bool show) { frame->ShowGeoStatusBar(show); };
+    host.setButtons = [frame](bool start, bool save) { frame->SetGeoButtons(start, save); };
+    host.setRunning = [frame](bool running) { frame->setGeoReceptionRunning(running); };
+    host.setSaveMarked = [frame](bool marked) { frame->setGeoSaveMarked(marked); };
+    m_geoReception->setHost(std::move(host));
+    m_geoReception->setDialogParent(frame);
+    publishGeoReceptionSettings();
+    GeoSetup::setChannelSchedulerOpener([](QWidget* parent) {
+        reception::ChannelSchedulerDialog dialog(reception::ChannelSchedule::defaultPath(), parent);
+        dialog.exec();
+    });
+}
+
+void CHalvexApp::openGeoLevelDialog() {
+    receiver::CReceiverLink* link = m_geoReception->link();
+    if (!link)
+        return;
+    reception::LevelTarget target;
+    target.control = &link->levelControl();
+    target.setEntryName = [link](const QString& name) { link->setLevelEntryName(name); };
+    reception::LevelDialog dialog(target, link->interfaceType() == receiver::InterfaceType::C,
+                                  m_frame.get());
+    reception::LevelIndicator* indicator = dialog.indicator();
+    m_geoReception->AttachLevelWindow([indicator](int peak) { indicator->setPeak(peak); });
+    dialog.exec();
+    m_geoReception->DetachLevelWindow();
 }
 
 bool CHalvexApp::InitInstance() {
@@ -123,6 +191,7 @@ bool CHalvexApp::InitInstance() {
     registerDocumentTypes();
     if (!m_frame->create())
         return false;
+    createGeoReception();
     m_frame->setApplicationTarget(this);
     QStringList recent;
     for (int i = 1; i <= platform::MdiFrame::kRecentFileCount; ++i) {
@@ -150,6 +219,9 @@ bool CHalvexApp::InitInstance() {
 int CHalvexApp::ExitInstance() {
     m_idle.stop();
     m_started = false;
+    // A picture being read is not saved.
+    if (m_geoReception)
+        m_geoReception->StopReception();
     if (m_store) {
         writeHalvexSettings(*m_store, m_settings);
         receiver::LevelList::instance().save(receiver::LevelList::defaultPath());
@@ -202,6 +274,36 @@ bool CHalvexApp::onCommand(int id) {
             publishSettings();
         return true;
     }
+    case halvex::cmd::kReceiveGeo:
+    case halvex::cmd::kAutoSaveGeo:
+        publishGeoReceptionSettings();
+        m_geoReception->startCommand(id == halvex::cmd::kAutoSaveGeo);
+        return true;
+    case halvex::cmd::kGeoStart:
+        m_geoReception->StartNow();
+        return true;
+    case halvex::cmd::kGeoSave:
+        m_geoReception->ToggleSaveMark();
+        return true;
+    case halvex::cmd::kGeoCancel:
+        m_geoReception->StopReception();
+        return true;
+    case halvex::cmd::kScheduleGeo: {
+        reception::GeoScheduleDialog dialog(reception::AutosaveSchedule::defaultPath(),
+                                            m_frame.get());
+        dialog.exec();
+        return true;
+    }
+    case halvex::cmd::kLevels: {
+        reception::DefaultLevelsDialog dialog(m_settings.levelNames, m_settings.autoLevelSet,
+                                              m_frame.get());
+        if (dialog.exec() == QDialog::Accepted)
+            publishSettings();
+        return true;
+    }
+    case halvex::cmd::kSetLevel:
+        openGeoLevelDialog();
+        return true;
     case halvex::cmd::kPortTest:
         receiver::runPortTest(m_frame.get(), m_settings.geoComPort, m_settings.polarComPort,
                               m_store.get());
@@ -248,6 +350,19 @@ bool CHalvexApp::onUpdateCommand(platform::CommandState& state) {
     case halvex::cmd::kReceptionOptions:
     case halvex::cmd::kPortTest:
         state.enabled = true;
+        return true;
+    case halvex::cmd::kReceiveGeo:
+    case halvex::cmd::kAutoSaveGeo:
+        state.enabled = m_geoReception && m_geoReception->startCommandEnabled();
+        return true;
+    case halvex::cmd::kScheduleGeo:
+    case halvex::cmd::kLevels:
+        state.enabled = true;
+        return true;
+    case halvex::cmd::kSetLevel:
+        // Only in the live reception window.
+        state.enabled = m_geoReception && m_geoReception->isRunning() && m_frame &&
+                        m_frame->activeView() == m_geoReception->liveView();
         return true;
     default:
         return false;

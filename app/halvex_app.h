@@ -18,6 +18,9 @@ class QApplication;
 namespace platform {
 class SettingsStore;
 }
+namespace reception {
+class CGeoReception;
+}
 
 namespace app {
 
@@ -60,11 +63,15 @@ private:
     void parseCommandLine();
     void registerDocumentTypes();
     void sendIdleNotification();
+    void createGeoReception();
+    void publishGeoReceptionSettings();
+    void openGeoLevelDialog();
 
     QApplication& m_qapp;
     std::unique_ptr<platform::SettingsStore> m_store;
     HalvexSettings m_settings;
     std::unique_ptr<CMainFrame> m_frame;
+    std::unique_ptr<reception::CGeoReception> m_geoReception;
     QString m_commandLineFile;
     bool m_started = false;
     QTimer m_idle;
