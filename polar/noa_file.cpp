@@ -1,7 +1,7 @@
 #include "noa_file.h"
 
+#include "platform/file_io.h"
 #include <QFile>
-#include <QSaveFile>
 
 #include <algorithm>
 
@@ -157,17 +157,7 @@ bool readNoaFile(const QString& path, PolarPicture& picture, NoaReadResult* resu
 
 bool writeNoaFile(const QString& path, const PolarPicture& picture, QString* error,
                   const PolarProgress& progress) {
-    const std::vector<std::uint8_t> bytes = encodeNoa(picture, progress);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) ||
-        file.write(reinterpret_cast<const char*>(bytes.data()),
-                   static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size()) ||
-        !file.commit()) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    return true;
+    return platform::writeFileAtomically(path, encodeNoa(picture, progress), error);
 }
 
 bool writeNoaHeaderInto(const QString& path, const PolarPicture& picture) {

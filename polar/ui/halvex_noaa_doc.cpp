@@ -5,6 +5,7 @@
 
 #include "imaging/meteosat_calibration.h"
 #include "platform/command_target.h"
+#include "platform/file_io.h"
 #include "platform/framework_messages.h"
 #include "platform/halvex_commands.h"
 #include "platform/halvex_messages.h"
@@ -15,7 +16,6 @@
 #include "skorval.h"
 
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <atomic>
 
@@ -43,16 +43,7 @@ void endProgress(const QString& caption) {
 }
 
 bool writeBytes(const QString& path, const std::vector<std::uint8_t>& bytes, QString* error) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) ||
-        file.write(reinterpret_cast<const char*>(bytes.data()),
-                   static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size()) ||
-        !file.commit()) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    return true;
+    return platform::writeFileAtomically(path, bytes, error);
 }
 
 } // namespace

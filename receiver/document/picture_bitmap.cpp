@@ -1,6 +1,6 @@
 #include "picture_bitmap.h"
 
-#include <QSaveFile>
+#include "platform/file_io.h"
 
 namespace geodoc {
 
@@ -13,16 +13,7 @@ std::vector<std::uint8_t> encodePictureBitmap(const GeoPicture& picture,
 }
 
 bool writeWholeFile(const QString& path, const std::vector<std::uint8_t>& bytes, QString* error) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) ||
-        file.write(reinterpret_cast<const char*>(bytes.data()),
-                   static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size()) ||
-        !file.commit()) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    return true;
+    return platform::writeFileAtomically(path, bytes, error);
 }
 
 } // namespace geodoc

@@ -1,0 +1,18 @@
+#pragma once
+// Writing whole files safely: the new content goes to a temporary file beside
+// the target and replaces it only once it is completely written, so a full disk
+// or a crash never leaves a half-written picture or table behind.
+
+#include <QString>
+
+#include <cstdint>
+#include <span>
+
+namespace platform {
+
+// False (with the reason in error) when the file could not be written; the old
+// file, if any, is then untouched.
+bool writeFileAtomically(const QString& path, std::span<const std::uint8_t> bytes,
+                         QString* error = nullptr);
+
+} // namespace platform
