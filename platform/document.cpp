@@ -4,6 +4,7 @@
 #include "named_file_dialog.h"
 
 #include "framework_messages.h"
+#include "mdi_frame.h"
 #include "message_box.h"
 
 #include <QFileInfo>
@@ -85,12 +86,13 @@ bool Document::saveModified(QWidget* dialogParent) {
 }
 
 bool Document::onCommand(int id) {
+    // Dialogs and messages of Save and Save As belong to the main window.
     if (id == cmd::kFileSave) {
-        save(nullptr);
+        save(MdiFrame::instance());
         return true;
     }
     if (id == cmd::kFileSaveAs) {
-        saveAs(nullptr);
+        saveAs(MdiFrame::instance());
         return true;
     }
     return false;

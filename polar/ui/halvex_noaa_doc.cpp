@@ -139,7 +139,6 @@ bool CHalvexNOAADoc::saveAs(QWidget* dialogParent) {
 }
 
 bool CHalvexNOAADoc::onCommand(int id) {
-    QWidget* parent = platform::MdiFrame::instance();
     switch (id) {
     case halvex::cmd::kInvert:
         invert();
@@ -149,12 +148,6 @@ bool CHalvexNOAADoc::onCommand(int id) {
         return true;
     case polar::cmd::kSaveElements:
         saveElements();
-        return true;
-    case platform::cmd::kFileSave:
-        save(parent);
-        return true;
-    case platform::cmd::kFileSaveAs:
-        saveAs(parent);
         return true;
     default:
         return platform::Document::onCommand(id);

@@ -148,12 +148,6 @@ bool CHalvexDoc::onCommand(int id) {
     case halvex::cmd::kRemoveOverlay:
         removeOverlay();
         return true;
-    case platform::cmd::kFileSave:
-        save(parent);
-        return true;
-    case platform::cmd::kFileSaveAs:
-        saveAs(parent);
-        return true;
     default:
         return platform::Document::onCommand(id);
     }
