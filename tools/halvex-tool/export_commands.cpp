@@ -122,7 +122,7 @@ int runExport(const QStringList& args) {
 
 const ToolCommandRegistration kExport({
     "export",
-    "FILE.DAT [--palette P.PLT] OUT.bmp|OUT.png",
+    "FILE.DAT|FILE.NOA [--palette P.PLT] OUT.bmp|OUT.png",
     "converts a picture through a palette to an 8-bit bitmap or a PNG",
     &runExport,
 });
