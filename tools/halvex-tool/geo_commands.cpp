@@ -114,30 +114,16 @@ std::optional<GeoOptions> parseOptions(const char* command, const QStringList& a
 }
 
 std::optional<std::vector<std::uint8_t>> readStream(const char* command, const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        tool::fail(command, QStringLiteral("cannot read %1: %2").arg(path, file.errorString()));
+    const auto bytes = tool::readInputFile(command, path);
+    if (!bytes)
         return std::nullopt;
-    }
-    const QByteArray bytes = file.readAll();
-    return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
+    return std::vector<std::uint8_t>(bytes->begin(), bytes->end());
 }
 
-// A picture title as a file name: titles come off the air, so nothing in them may
-// lead out of the output directory.
+// A picture is named by its title, or by its name when the title is empty.
 QString fileNameFor(const QString& title, const QString& name, QSet<QString>& used) {
-    QString base = title.trimmed().isEmpty() ? name.trimmed() : title;
-    for (QChar& c : base) {
-        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c.unicode() < 32)
-            c = QLatin1Char('_');
-    }
-    if (base.trimmed().isEmpty() || base == QLatin1String(".") || base == QLatin1String(".."))
-        base = QStringLiteral("UNKNOWN");
-    QString file = base + QStringLiteral(".DAT");
-    for (int n = 2; used.contains(file); ++n)
-        file = QStringLiteral("%1_%2.DAT").arg(base).arg(n);
-    used.insert(file);
-    return file;
+    return tool::outputFileName(title.trimmed().isEmpty() ? name.trimmed() : title,
+                                QStringLiteral(".DAT"), used);
 }
 
 int decodeGeo(const QStringList& args) {

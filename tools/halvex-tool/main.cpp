@@ -5,6 +5,7 @@
 #include "tool_command.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QGuiApplication>
 
 #include <algorithm>
@@ -21,6 +22,29 @@ std::vector<ToolCommand>& commands() {
 int fail(const char* command, const QString& message) {
     std::fprintf(stderr, "halvex-tool %s: %s\n", command, qPrintable(message));
     return 2;
+}
+
+std::optional<QByteArray> readInputFile(const char* command, const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        fail(command, QStringLiteral("cannot read %1: %2").arg(path, file.errorString()));
+        return std::nullopt;
+    }
+    return file.readAll();
+}
+
+QString outputFileName(QString title, const QString& extension, QSet<QString>& used) {
+    for (QChar& c : title) {
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c.unicode() < 32)
+            c = QLatin1Char('_');
+    }
+    if (title.trimmed().isEmpty() || title == QLatin1String(".") || title == QLatin1String(".."))
+        title = QStringLiteral("UNKNOWN");
+    QString file = title + extension;
+    for (int n = 2; used.contains(file); ++n)
+        file = QStringLiteral("%1_%2%3").arg(title).arg(n).arg(extension);
+    used.insert(file);
+    return file;
 }
 
 } // namespace tool

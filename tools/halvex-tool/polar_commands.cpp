@@ -163,12 +163,10 @@ std::optional<PolarOptions> parseOptions(const char* command, const QStringList&
 // A recorded sample stream as it is, or a WAVE recording of a receiver's audio
 // demodulated as the interface would.
 std::optional<std::vector<std::uint8_t>> readSamples(const char* command, const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        tool::fail(command, QStringLiteral("cannot read %1: %2").arg(path, file.errorString()));
+    const auto read = tool::readInputFile(command, path);
+    if (!read)
         return std::nullopt;
-    }
-    const QByteArray bytes = file.readAll();
+    const QByteArray& bytes = *read;
     const bool riff = bytes.startsWith("RIFF");
     if (!riff && path.endsWith(QLatin1String(".wav"), Qt::CaseInsensitive)) {
         tool::fail(command, QStringLiteral("%1: not a RIFF WAVE recording").arg(path));
@@ -188,19 +186,9 @@ std::optional<std::vector<std::uint8_t>> readSamples(const char* command, const 
     return synth::demodulateApt(*audio);
 }
 
-// The autosave name: the title with ".NOA"; nothing from the title may lead out
-// of the output directory.
+// The autosave name: the title with ".NOA".
 QString fileNameFor(const polar::PolarPicture& picture, QSet<QString>& used) {
-    QString base = picture.title(false);
-    for (QChar& c : base) {
-        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c.unicode() < 32)
-            c = QLatin1Char('_');
-    }
-    QString file = base + QStringLiteral(".NOA");
-    for (int n = 2; used.contains(file); ++n)
-        file = QStringLiteral("%1_%2.NOA").arg(base).arg(n);
-    used.insert(file);
-    return file;
+    return tool::outputFileName(picture.title(false), QStringLiteral(".NOA"), used);
 }
 
 const char* typeName(int type) {
