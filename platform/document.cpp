@@ -34,18 +34,27 @@ void Document::setModified(bool modified) {
     emit modifiedChanged(modified);
 }
 
+bool Document::writeTo(QWidget* dialogParent, const QString& path, bool adoptPath) {
+    QString error;
+    if (!saveFile(path, &error)) {
+        showMessage(dialogParent, frameworkMessages(), fwmsg::kFailedToSave,
+                    {QMessageBox::Warning, QMessageBox::Ok, QMessageBox::NoButton, {path, error}});
+        return false;
+    }
+    if (!adoptPath)
+        return true;
+    const bool newPath = path != m_path;
+    setPath(path);
+    setModified(false);
+    if (newPath)
+        emit savedAs(path);
+    return true;
+}
+
 bool Document::save(QWidget* dialogParent) {
     if (m_path.isEmpty())
         return saveAs(dialogParent);
-    QString error;
-    if (!saveFile(m_path, &error)) {
-        showMessage(
-            dialogParent, frameworkMessages(), fwmsg::kFailedToSave,
-            {QMessageBox::Warning, QMessageBox::Ok, QMessageBox::NoButton, {m_path, error}});
-        return false;
-    }
-    setModified(false);
-    return true;
+    return writeTo(dialogParent, m_path, true);
 }
 
 bool Document::saveAs(QWidget* dialogParent) {
@@ -57,17 +66,7 @@ bool Document::saveAs(QWidget* dialogParent) {
     dialog.setFileName(m_path.isEmpty() ? m_title : m_path);
     if (!dialog.exec(dialogParent))
         return false;
-    QString error;
-    if (!saveFile(dialog.path(), &error)) {
-        showMessage(
-            dialogParent, frameworkMessages(), fwmsg::kFailedToSave,
-            {QMessageBox::Warning, QMessageBox::Ok, QMessageBox::NoButton, {dialog.path(), error}});
-        return false;
-    }
-    setPath(dialog.path());
-    setModified(false);
-    emit savedAs(dialog.path());
-    return true;
+    return writeTo(dialogParent, dialog.path(), true);
 }
 
 bool Document::saveModified(QWidget* dialogParent) {

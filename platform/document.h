@@ -44,6 +44,13 @@ public:
     void setDocumentTemplate(const DocumentTemplate* t) { m_template = t; }
 
     // Framework commands: Save and Save As.
+protected:
+    // Writes the document to path, showing the failure message when it cannot.
+    // With adoptPath the document then takes the path (a "Save As"); without it
+    // the write was an export and the document keeps its name and path.
+    bool writeTo(QWidget* dialogParent, const QString& path, bool adoptPath);
+
+public:
     bool onCommand(int id) override;
     bool onUpdateCommand(CommandState& state) override;
 

@@ -6,7 +6,6 @@
 #include "imaging/meteosat_calibration.h"
 #include "platform/command_target.h"
 #include "platform/file_io.h"
-#include "platform/framework_messages.h"
 #include "platform/halvex_commands.h"
 #include "platform/halvex_messages.h"
 #include "platform/mdi_frame.h"
@@ -122,19 +121,11 @@ bool CHalvexNOAADoc::saveAs(QWidget* dialogParent) {
         bitmap = true;
     }
     m_bitmapExport = bitmap;
-    QString error;
-    if (!saveFile(target, &error)) {
-        platform::showMessage(
-            dialogParent, platform::frameworkMessages(), platform::fwmsg::kFailedToSave,
-            {QMessageBox::Warning, QMessageBox::Ok, QMessageBox::NoButton, {target, error}});
+    // A bitmap is an export: the document keeps its name and path.
+    if (!writeTo(dialogParent, target, !bitmap))
         return false;
-    }
-    if (bitmap)
-        return true; // an export: the document keeps its name and path
-    setPath(target);
-    setModified(false);
-    m_picture.setOldFormat(false);
-    emit savedAs(target);
+    if (!bitmap)
+        m_picture.setOldFormat(false);
     return true;
 }
 

@@ -4,7 +4,6 @@
 
 #include "imaging/imaging_settings.h"
 #include "imaging/overlay_mask.h"
-#include "platform/framework_messages.h"
 #include "platform/halvex_commands.h"
 #include "platform/halvex_messages.h"
 #include "platform/mdi_frame.h"
@@ -123,19 +122,11 @@ bool CHalvexDoc::saveAs(QWidget* dialogParent) {
         }
     }
     m_bitmapExport = bitmap;
-    QString error;
-    if (!saveFile(target, &error)) {
-        platform::showMessage(
-            dialogParent, platform::frameworkMessages(), platform::fwmsg::kFailedToSave,
-            {QMessageBox::Warning, QMessageBox::Ok, QMessageBox::NoButton, {target, error}});
+    // A bitmap is an export: the document keeps its name and path.
+    if (!writeTo(dialogParent, target, !bitmap))
         return false;
-    }
-    if (bitmap)
-        return true; // an export: the document keeps its name and path
-    setPath(target);
-    setModified(false);
-    m_oldForm = false;
-    emit savedAs(target);
+    if (!bitmap)
+        m_oldForm = false;
     return true;
 }
 

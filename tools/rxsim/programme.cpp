@@ -213,14 +213,9 @@ MeteorPass Programme::meteorPass(std::size_t index, std::uint64_t loop) const {
     const ScenarioItem& item = m_scenario.items[index];
     MeteorPass pass = item.meteor;
     pass.lines = static_cast<int>(placed->length / kMeteorSamplesPerLine);
-    if (item.earthA && m_earth) {
-        const PolarOrbit orbit = meteorOrbit();
-        const std::time_t middle = itemBegins(*placed, loop) +
-                                   static_cast<std::time_t>(pass.lines / orbit.linesPerSecond / 2);
-        pass.picture =
-            std::make_shared<PolarEarthPicture>(trackFor(orbit, pass.ascending, pass.lines),
-                                                sceneAt(middle, item), pass.ascending, 0, 0);
-    }
+    if (auto earth =
+            singlePassEarth(*placed, loop, item, meteorOrbit(), pass.ascending, pass.lines))
+        pass.picture = std::move(earth);
     return pass;
 }
 
@@ -231,15 +226,20 @@ OkeanPass Programme::okeanPass(std::size_t index, std::uint64_t loop) const {
     const ScenarioItem& item = m_scenario.items[index];
     OkeanPass pass = item.okean;
     pass.lines = static_cast<int>(placed->length / kOkeanSamplesPerLine);
-    if (item.earthA && m_earth) {
-        const PolarOrbit orbit = okeanOrbit();
-        const std::time_t middle = itemBegins(*placed, loop) +
-                                   static_cast<std::time_t>(pass.lines / orbit.linesPerSecond / 2);
-        pass.picture =
-            std::make_shared<PolarEarthPicture>(trackFor(orbit, pass.ascending, pass.lines),
-                                                sceneAt(middle, item), pass.ascending, 0, 0);
-    }
+    if (auto earth = singlePassEarth(*placed, loop, item, okeanOrbit(), pass.ascending, pass.lines))
+        pass.picture = std::move(earth);
     return pass;
+}
+
+std::shared_ptr<const PictureSource>
+Programme::singlePassEarth(const Placed& placed, std::uint64_t loop, const ScenarioItem& item,
+                           const PolarOrbit& orbit, bool ascending, int lines) const {
+    if (!item.earthA || !m_earth)
+        return nullptr;
+    const std::time_t middle =
+        itemBegins(placed, loop) + static_cast<std::time_t>(lines / orbit.linesPerSecond / 2);
+    return std::make_shared<PolarEarthPicture>(trackFor(orbit, ascending, lines),
+                                               sceneAt(middle, item), ascending, 0, 0);
 }
 
 LazySignal& Programme::signalOf(Placed& placed, std::uint64_t loop) {

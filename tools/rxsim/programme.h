@@ -10,6 +10,7 @@
 
 #include "earth_scene.h"
 #include "lazy_signal.h"
+#include "picture_source.h"
 #include "polar_track.h"
 #include "scenario.h"
 
@@ -67,6 +68,12 @@ private:
     std::shared_ptr<const EarthScene> sceneAt(std::time_t utc, const ScenarioItem& item) const;
     std::shared_ptr<const PolarTrack> trackFor(const PolarOrbit& orbit, bool ascending,
                                                int lines) const;
+    // The Earth seen by a single-picture polar pass (Meteor, Okean) of the orbit,
+    // lit and clouded as at the middle of the pass; null without Earth data.
+    std::shared_ptr<const PictureSource> singlePassEarth(const Placed& placed, std::uint64_t loop,
+                                                         const ScenarioItem& item,
+                                                         const PolarOrbit& orbit, bool ascending,
+                                                         int lines) const;
     LazySignal& signalOf(Placed& placed, std::uint64_t loop);
     std::uint8_t itemSample(Placed& placed, std::uint64_t offset, std::uint64_t loop,
                             std::uint64_t index, std::uint32_t targetHash);
