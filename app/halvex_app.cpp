@@ -8,6 +8,10 @@
 #include "imaging/boundary_map.h"
 #include "imaging/image_document_template.h"
 #include "imaging/imaging_settings.h"
+#include "polar/ui/halvex_noaa_doc.h"
+#include "polar/ui/halvex_noaa_view.h"
+#include "polar/ui/polar_document_template.h"
+#include "polar/ui/polar_reception.h"
 #include "receiver/level_list.h"
 #include "receiver/reception/channel_scheduler_dialog.h"
 #include "receiver/reception/geo_reception.h"
@@ -102,7 +106,10 @@ void CHalvexApp::publishSettings() {
     is.lowValue = m_settings.lowValue;
     is.highTemp = m_settings.highTemp;
     is.highValue = m_settings.highValue;
+    is.msAutoContrast = m_settings.msAutoContrast != 0;
+    CHalvexNOAADoc::setDisplayLocalTime(m_settings.displayLocalTime != 0);
     publishGeoReceptionSettings();
+    publishPolarReceptionSettings();
 }
 
 void CHalvexApp::publishGeoReceptionSettings() {
@@ -116,8 +123,7 @@ void CHalvexApp::publishGeoReceptionSettings() {
     s.goes8Mode = h.goes8Mode != 0;
     s.gmsSlipEnabled = h.gmsSlipEnabled != 0;
     s.gmsSlipValue = h.gmsSlipValue;
-    s.input = h.geostationaryInput == 1 ? receiver::ReceiverInput::Geostationary2
-                                        : receiver::ReceiverInput::Geostationary1;
+    s.input = static_cast<receiver::ReceiverInput>(std::clamp(h.geostationaryInput, 0, 2));
     s.channelMode = static_cast<receiver::GeoChannelMode>(std::clamp(h.geostationaryChannel, 0, 2));
     s.autoLevelSet = h.autoLevelSet != 0;
     for (std::size_t i = 0; i < s.levelNames.size(); ++i)
@@ -144,6 +150,11 @@ void CHalvexApp::createGeoReception() {
     host.setButtons = [frame](bool start, bool save) { frame->SetGeoButtons(start, save); };
     host.setRunning = [frame](bool running) { frame->setGeoReceptionRunning(running); };
     host.setSaveMarked = [frame](bool marked) { frame->setGeoSaveMarked(marked); };
+    host.polarOnSamePort = [this] {
+        return m_polarReception && m_polarReception->isRunning() &&
+               m_settings.polarComPort == m_settings.geoComPort;
+    };
+    host.polarAutosave = [this] { return m_polarReception && m_polarReception->autosaveOn(); };
     m_geoReception->setHost(std::move(host));
     m_geoReception->setDialogParent(frame);
     publishGeoReceptionSettings();
@@ -151,6 +162,82 @@ void CHalvexApp::createGeoReception() {
         reception::ChannelSchedulerDialog dialog(reception::ChannelSchedule::defaultPath(), parent);
         dialog.exec();
     });
+}
+
+void CHalvexApp::publishPolarReceptionSettings() {
+    if (!m_polarReception)
+        return;
+    const HalvexSettings& h = m_settings;
+    polar::PolarReceptionSettings s;
+    polar::PolarDecoderSettings& d = s.decoder;
+    d.link.portIndex = h.polarComPort;
+    d.link.levelControl = h.autoLevelSet != 0;
+    d.link.clock = [] { return QTime::currentTime(); };
+    d.sharedPort = h.polarComPort == h.geoComPort;
+    polar::PolarParameters& p = d.parameters;
+    p.satelliteType = polar::geometryOf(h.polarSat).type;
+    p.ascending = h.ascendingPass != 0;
+    p.noaaEveryLine = h.noaaEveryLine != 0;
+    p.asynchronous = p.satelliteType == polar::kMeteor ? h.meteorAsync != 0 : h.okeanAsync != 0;
+    p.meteorSync = h.meteorSyncType ? polar::MeteorSyncType::Type221 : polar::MeteorSyncType::Type35;
+    p.okeanSync = h.okeanSyncStripes ? polar::OkeanSyncType::Stripes : polar::OkeanSyncType::WhiteBar;
+    p.channelCode = h.polarChannel == 1 ? polar::kManualChannel2 : polar::kManualChannel1;
+    p.input = static_cast<receiver::ReceiverInput>(std::clamp(h.polarInput, 0, 2));
+    p.delayEnabled = h.delayEnabled != 0;
+    p.delaySeconds = std::clamp(h.delayTime, 0, 999);
+    for (std::size_t i = 0; i < p.typeLevelNames.size(); ++i)
+        p.typeLevelNames[i] = h.levelNames[i + 3];
+    s.saveDirectory = platform::StationDir::path();
+    s.displayLocalTime = h.displayLocalTime != 0;
+    m_polarReception->setSettings(s);
+}
+
+void CHalvexApp::createPolarReception() {
+    m_polarReception = std::make_unique<polar::CPolarReception>();
+    CMainFrame* frame = m_frame.get();
+    polar::PolarReceptionHost host;
+    host.setStatus = [frame](const QString& text) { frame->SetPolarStatus(text); };
+    host.showStatusBar = [frame](bool show) { frame->ShowPolarStatusBar(show); };
+    host.setButtons = [frame](bool start, bool save) { frame->SetPolarButtons(start, save); };
+    host.setRunning = [frame](bool running) { frame->setPolarReceptionRunning(running); };
+    host.setSaveMarked = [frame](bool marked) { frame->setPolarSaveMarked(marked); };
+    host.geoOnSamePort = [this] {
+        return m_geoReception && m_geoReception->isRunning() &&
+               m_settings.polarComPort == m_settings.geoComPort;
+    };
+    host.resumeGeo = [this] {
+        // The port goes back to a geostationary reception that lent it.
+        if (!m_geoReception || !m_geoReception->worker())
+            return;
+        int expected = receiver::GeoState::Suspended;
+        m_geoReception->worker()->outputs().state.compare_exchange_strong(
+            expected, receiver::GeoState::WaitingForTone);
+    };
+    m_polarReception->setHost(std::move(host));
+    m_polarReception->setDialogParent(frame);
+    publishPolarReceptionSettings();
+}
+
+bool CHalvexApp::polarLiveViewActive() const {
+    return m_polarReception && m_polarReception->isRunning() && m_frame &&
+           m_polarReception->liveView() &&
+           m_frame->activeView() == static_cast<QWidget*>(m_polarReception->liveView());
+}
+
+void CHalvexApp::openPolarLevelDialog() {
+    receiver::CReceiverLink* link = m_polarReception->link();
+    if (!link)
+        return;
+    reception::LevelTarget target;
+    target.control = &link->levelControl();
+    target.setEntryName = [link](const QString& name) { link->setLevelEntryName(name); };
+    target.geostationary = false;
+    reception::LevelDialog dialog(target, link->interfaceType() == receiver::InterfaceType::C,
+                                  m_frame.get());
+    reception::LevelIndicator* indicator = dialog.indicator();
+    m_polarReception->AttachLevelWindow([indicator](int peak) { indicator->setPeak(peak); });
+    dialog.exec();
+    m_polarReception->DetachLevelWindow();
 }
 
 void CHalvexApp::openGeoLevelDialog() {
@@ -192,6 +279,7 @@ bool CHalvexApp::InitInstance() {
     if (!m_frame->create())
         return false;
     createGeoReception();
+    createPolarReception();
     m_frame->setApplicationTarget(this);
     QStringList recent;
     for (int i = 1; i <= platform::MdiFrame::kRecentFileCount; ++i) {
@@ -222,6 +310,8 @@ int CHalvexApp::ExitInstance() {
     // A picture being read is not saved.
     if (m_geoReception)
         m_geoReception->StopReception();
+    if (m_polarReception)
+        m_polarReception->StopReception();
     if (m_store) {
         writeHalvexSettings(*m_store, m_settings);
         receiver::LevelList::instance().save(receiver::LevelList::defaultPath());
@@ -238,6 +328,7 @@ int CHalvexApp::ExitInstance() {
 
 void CHalvexApp::registerDocumentTypes() {
     m_frame->registerTemplate(imaging::imageDocumentTemplate());
+    m_frame->registerTemplate(polar::polarDocumentTemplate());
 }
 
 bool CHalvexApp::eventFilter(QObject* watched, QEvent* event) {
@@ -301,8 +392,24 @@ bool CHalvexApp::onCommand(int id) {
             publishSettings();
         return true;
     }
+    case halvex::cmd::kReceivePolar:
+        publishPolarReceptionSettings();
+        m_polarReception->startCommand();
+        return true;
+    case halvex::cmd::kPolarStart:
+        m_polarReception->StartNow();
+        return true;
+    case halvex::cmd::kPolarSave:
+        m_polarReception->ToggleSaveMark();
+        return true;
+    case halvex::cmd::kPolarCancel:
+        m_polarReception->StopReception();
+        return true;
     case halvex::cmd::kSetLevel:
-        openGeoLevelDialog();
+        if (polarLiveViewActive())
+            openPolarLevelDialog();
+        else
+            openGeoLevelDialog();
         return true;
     case halvex::cmd::kPortTest:
         receiver::runPortTest(m_frame.get(), m_settings.geoComPort, m_settings.polarComPort,
@@ -348,8 +455,15 @@ bool CHalvexApp::onUpdateCommand(platform::CommandState& state) {
         return true;
     case halvex::cmd::kOptions:
     case halvex::cmd::kReceptionOptions:
-    case halvex::cmd::kPortTest:
         state.enabled = true;
+        return true;
+    case halvex::cmd::kPortTest:
+        // The test opens every port: it waits while a reception holds one.
+        state.enabled = !(m_geoReception && m_geoReception->isRunning()) &&
+                        !(m_polarReception && m_polarReception->isRunning());
+        return true;
+    case halvex::cmd::kReceivePolar:
+        state.enabled = m_polarReception && m_polarReception->startCommandEnabled();
         return true;
     case halvex::cmd::kReceiveGeo:
     case halvex::cmd::kAutoSaveGeo:
@@ -361,8 +475,9 @@ bool CHalvexApp::onUpdateCommand(platform::CommandState& state) {
         return true;
     case halvex::cmd::kSetLevel:
         // Only in the live reception window.
-        state.enabled = m_geoReception && m_geoReception->isRunning() && m_frame &&
-                        m_frame->activeView() == m_geoReception->liveView();
+        state.enabled = (m_geoReception && m_geoReception->isRunning() && m_frame &&
+                         m_frame->activeView() == m_geoReception->liveView()) ||
+                        polarLiveViewActive();
         return true;
     default:
         return false;

@@ -21,6 +21,9 @@ class SettingsStore;
 namespace reception {
 class CGeoReception;
 }
+namespace polar {
+class CPolarReception;
+}
 
 namespace app {
 
@@ -66,12 +69,17 @@ private:
     void createGeoReception();
     void publishGeoReceptionSettings();
     void openGeoLevelDialog();
+    void createPolarReception();
+    void publishPolarReceptionSettings();
+    void openPolarLevelDialog();
+    bool polarLiveViewActive() const;
 
     QApplication& m_qapp;
     std::unique_ptr<platform::SettingsStore> m_store;
     HalvexSettings m_settings;
     std::unique_ptr<CMainFrame> m_frame;
     std::unique_ptr<reception::CGeoReception> m_geoReception;
+    std::unique_ptr<polar::CPolarReception> m_polarReception;
     QString m_commandLineFile;
     bool m_started = false;
     QTimer m_idle;

@@ -87,6 +87,49 @@ private:
     QCheckBox* m_big;
 };
 
+// The Polar page. It keeps one sync mode and one sync variant per satellite
+// type, so that choosing a type shows that type's values; OK stores all three.
+class PolarSetup : public ReceptionPage {
+    Q_OBJECT
+public:
+    PolarSetup(HalvexSettings& settings, QWidget* parent = nullptr);
+    void apply() override;
+    // False (with the range message shown) when a number is out of its range.
+    bool validate();
+
+    QButtonGroup* satelliteGroup() const { return m_satellite; }
+    QButtonGroup* directionGroup() const { return m_direction; }
+    QButtonGroup* channelGroup() const { return m_channel; }
+    QButtonGroup* portGroup() const { return m_port; }
+    QButtonGroup* receiverGroup() const { return m_receiver; }
+    QButtonGroup* syncModeGroup() const { return m_syncMode; }
+    QButtonGroup* syncVariantGroup() const { return m_syncVariant; }
+    QCheckBox* delayEnabled() const { return m_delayEnabled; }
+    QSpinBox* delaySeconds() const { return m_delaySeconds; }
+    QCheckBox* deleteOld() const { return m_deleteOld; }
+    QSpinBox* filesToKeep() const { return m_filesToKeep; }
+
+private:
+    void typeChanged(int type);
+
+    HalvexSettings& m_settings;
+    QButtonGroup* m_satellite;
+    QButtonGroup* m_direction;
+    QButtonGroup* m_channel;
+    QButtonGroup* m_port;
+    QButtonGroup* m_receiver;
+    QButtonGroup* m_syncMode;
+    QButtonGroup* m_syncVariant;
+    QCheckBox* m_delayEnabled;
+    QSpinBox* m_delaySeconds;
+    QCheckBox* m_deleteOld;
+    QSpinBox* m_filesToKeep;
+    // Per type (NOAA, Meteor, Okean): the sync mode and variant shown.
+    int m_modes[3] = {0, 0, 0};
+    int m_variants[3] = {0, 0, 0};
+    int m_shownType = 0;
+};
+
 class ReceptionOptionsSheet : public QDialog {
     Q_OBJECT
 public:
@@ -95,11 +138,13 @@ public:
     void addPage(ReceptionPage* page, const QString& title);
     void accept() override;
     GeoSetup* geoPage() const { return m_geo; }
+    PolarSetup* polarPage() const { return m_polar; }
     QTabWidget* tabs() const { return m_tabs; }
 
 private:
     QTabWidget* m_tabs;
     GeoSetup* m_geo;
+    PolarSetup* m_polar;
     QList<ReceptionPage*> m_pages;
 };
 

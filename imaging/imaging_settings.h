@@ -26,6 +26,8 @@ struct ImagingSettings {
     int lowValue = 255;
     int highTemp = 15;
     int highValue = 90;
+    // Automatic limits for the three bands when a NOAA composite is switched on.
+    bool msAutoContrast = true;
 
     QString paletteFor(PaletteChannel channel) const;
 };

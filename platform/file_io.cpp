@@ -16,4 +16,20 @@ bool writeFileAtomically(const QString& path, std::span<const std::uint8_t> byte
     return true;
 }
 
+QString safeFileName(const QString& text, const QString& fallback) {
+    QString name;
+    name.reserve(text.size());
+    for (const QChar c : text) {
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c.unicode() < 0x20 ||
+            c.unicode() == 0x7F)
+            continue;
+        name.append(c);
+    }
+    while (name.contains(QLatin1String("..")))
+        name.replace(QLatin1String(".."), QLatin1String("."));
+    while (name.startsWith(QLatin1Char('.')))
+        name.remove(0, 1);
+    return name.isEmpty() ? fallback : name;
+}
+
 } // namespace platform

@@ -15,4 +15,10 @@ namespace platform {
 bool writeFileAtomically(const QString& path, std::span<const std::uint8_t> bytes,
                          QString* error = nullptr);
 
+// A file name made from a text that came off the air (a picture title): path
+// separators, control characters, ".." and leading dots are taken out, so the
+// file always lands, visible, in the directory it is meant for. An empty result
+// becomes fallback. Everything else is kept as it was sent.
+QString safeFileName(const QString& text, const QString& fallback);
+
 } // namespace platform

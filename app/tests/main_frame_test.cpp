@@ -183,7 +183,7 @@ TEST_F(MainFrameTest, DocumentTypeMenusShowOnlyWhileItsDocumentIsActive) {
 
 TEST_F(MainFrameTest, MenusOfUnbuiltSubsystemsArePresentAndDisabled) {
     frame->updateAllCommands();
-    for (int id : {halvex::cmd::kReceivePolar, halvex::cmd::kImageManager, halvex::cmd::kGpsSetup,
+    for (int id : {halvex::cmd::kImageManager, halvex::cmd::kGpsSetup,
                    halvex::cmd::kNewTrackingWindow}) {
         QAction* a = frame->findCommandAction(id);
         ASSERT_NE(a, nullptr) << id;

@@ -1,5 +1,8 @@
 #include "halvex_noaa_doc.h"
 
+#include "halvex_noaa_view.h"
+#include "noaa_elements_dialog.h"
+
 #include "polar/noa_file.h"
 #include "polar/polar_bitmap.h"
 
@@ -140,6 +143,9 @@ bool CHalvexNOAADoc::onCommand(int id) {
     case polar::cmd::kSaveElements:
         saveElements();
         return true;
+    case polar::cmd::kEditElements:
+        editElements();
+        return true;
     default:
         return platform::Document::onCommand(id);
     }
@@ -149,7 +155,8 @@ bool CHalvexNOAADoc::onUpdateCommand(platform::CommandState& state) {
     switch (state.id) {
     case halvex::cmd::kInvert:
     case polar::cmd::kLoadElements:
-        state.enabled = true;
+    case polar::cmd::kEditElements:
+        state.enabled = !m_receiving;
         return true;
     case polar::cmd::kSaveElements:
         state.enabled = !path().isEmpty() && m_picture.elementsPresent();
@@ -200,6 +207,35 @@ void CHalvexNOAADoc::invert() {
     endProgress(kInvertCaption);
     setModified(true);
     updateAllViews();
+}
+
+bool CHalvexNOAADoc::editElements() {
+    platform::MdiFrame* frame = platform::MdiFrame::instance();
+    NoaaElementsDialog dialog(polar::elementValuesOf(m_picture), frame);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    m_picture.setElements(polar::elementsFrom(dialog.values()));
+    setModified(true);
+    updateAllViews();
+    return true;
+}
+
+QString CHalvexNOAADoc::halfChannelSuffix(int half) const {
+    const int channel = halfChannel(half);
+    if (channel == 1 || channel == 2)
+        return QStringLiteral(" [VIS%1]").arg(channel);
+    if (channel >= 3 && channel <= 5)
+        return QStringLiteral(" [IR%1]").arg(channel);
+    return {};
+}
+
+int CHalvexNOAADoc::halfChannel(int) const {
+    // The channel becomes known once the half's telemetry wedges are measured.
+    return 0;
+}
+
+int CHalvexNOAADoc::temperatureAt(int, int) const {
+    return imaging::kNoTemperature;
 }
 
 void CHalvexNOAADoc::updateAllViews() {

@@ -62,6 +62,23 @@ public:
     bool saveElements();
     // "Invert Image" with its progress display.
     void invert();
+    // "Edit Elements": the picture's own element dialog; OK or "&Calculate"
+    // attach the values typed (the grid offsets stay as they are).
+    bool editElements();
+
+    // The channel a NOAA half carries as the title shows it (" [VIS2]", " [IR4]"),
+    // or nothing while the half's channel is not known.
+    QString halfChannelSuffix(int half) const;
+    // The temperature of a pixel value at picture column x (its half's
+    // calibration), in the display unit; 1000 without one.
+    int temperatureAt(int x, int value) const;
+    // The APT channel number (1..5) of the half starting at column half; 0 when
+    // not known.
+    int halfChannel(int half) const;
+
+    // The live document of a reception: commands that change the picture wait.
+    void setReceiving(bool on) { m_receiving = on; }
+    bool isReceiving() const { return m_receiving; }
 
     bool isNewForReception() const { return m_newForReception; }
     void setNewForReception(bool on) { m_newForReception = on; }
@@ -101,4 +118,5 @@ private:
     ColourSource m_exportColours;
     bool m_newForReception = false;
     bool m_bitmapExport = false;
+    bool m_receiving = false;
 };

@@ -291,9 +291,14 @@ DefaultLevelsDialog::DefaultLevelsDialog(std::array<QString, 6>& names, int& aut
     for (int i = 0; i < 6; ++i) {
         auto* box = new QComboBox;
         box->addItems(listNames);
-        const int at = box->findText(names[static_cast<std::size_t>(i)]);
-        if (at >= 0)
-            box->setCurrentIndex(at);
+        const QString& name = names[static_cast<std::size_t>(i)];
+        int at = box->findText(name);
+        if (at < 0 && !name.isEmpty()) {
+            // A name the list does not hold stays as it is until one is chosen.
+            box->addItem(name);
+            at = box->count() - 1;
+        }
+        box->setCurrentIndex(at);
         m_boxes[static_cast<std::size_t>(i)] = box;
         (i < 3 ? geoForm : polarForm)->addRow(QString::fromLatin1(kLabels[i]), box);
     }

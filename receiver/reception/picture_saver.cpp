@@ -4,6 +4,8 @@
 #include "receiver/document/dat_file.h"
 #include "receiver/document/geo_picture.h"
 
+#include "platform/file_io.h"
+
 #include <QDir>
 
 #include <algorithm>
@@ -12,22 +14,7 @@
 namespace reception {
 
 QString autosaveFileName(const QString& title) {
-    QString name;
-    name.reserve(title.size());
-    for (const QChar c : title) {
-        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c.unicode() < 0x20 ||
-            c.unicode() == 0x7F)
-            continue;
-        name.append(c);
-    }
-    while (name.contains(QLatin1String("..")))
-        name.replace(QLatin1String(".."), QLatin1String("."));
-    // Nor a hidden file.
-    while (name.startsWith(QLatin1Char('.')))
-        name.remove(0, 1);
-    if (name.isEmpty())
-        name = QStringLiteral("Image");
-    return name + QStringLiteral(".DAT");
+    return platform::safeFileName(title, QStringLiteral("Image")) + QStringLiteral(".DAT");
 }
 
 QString savePicture(const QString& directory, const SaveRequest& request) {

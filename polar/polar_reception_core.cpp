@@ -1,0 +1,291 @@
+#include "polar_reception_core.h"
+
+#include "noa_file.h"
+
+#include "platform/file_io.h"
+
+#include <QDir>
+
+namespace polar {
+
+PolarReceptionCore::PolarReceptionCore() : m_decoder(std::make_unique<PolarDecoder>()) {}
+
+PolarReceptionCore::~PolarReceptionCore() {
+    m_decoder->stop();
+}
+
+int PolarReceptionCore::state() const {
+    return m_decoder->shared().state.load(std::memory_order_acquire);
+}
+
+void PolarReceptionCore::status(const QString& text) {
+    if (m_events.status)
+        m_events.status(text);
+}
+
+void PolarReceptionCore::buttons(bool start, bool save) {
+    if (m_events.buttons)
+        m_events.buttons(start, save);
+}
+
+void PolarReceptionCore::setSaveMark(bool on) {
+    m_saveMark = on;
+    if (m_events.saveMarked)
+        m_events.saveMarked(on);
+}
+
+void PolarReceptionCore::setWatchingLevel(bool on) {
+    m_watchingLevel = on;
+    if (receiver::CReceiverLink* link = m_decoder->link())
+        link->levelControl().setMeterActive(on);
+}
+
+// An ascending pass fills the picture from its last row upwards.
+void PolarReceptionCore::resetRows() {
+    m_cursor = 0;
+    m_lineCount = 0;
+    m_row = m_picture && m_picture->ascending() ? m_picture->height() - 1 : 0;
+}
+
+bool PolarReceptionCore::start(const PolarReceptionSettings& settings, PolarPicture* picture) {
+    if (m_running || !picture)
+        return false;
+    m_settings = settings;
+    m_picture = picture;
+    const PolarParameters& p = settings.decoder.parameters;
+    picture->setSatelliteType(p.satelliteType);
+    picture->setAscending(p.ascending);
+    picture->setLineCount(0);
+    m_line.assign(static_cast<std::size_t>(picture->width()), 0);
+    resetRows();
+    m_saved = false;
+    m_firstTick = true;
+    m_lastStateShown = settings.decoder.autosave ? PolarState::AutosaveWaiting
+                                                 : PolarState::WaitingForImage;
+    m_lastDelayShown = -1;
+    setSaveMark(false);
+    buttons(false, false);
+    status(settings.decoder.autosave ? QStringLiteral("Autosave : Waiting...")
+                                     : QStringLiteral("Initializing..."));
+    m_decoder->shared().ring.release();
+    if (!m_decoder->start(settings.decoder))
+        return false;
+    if (m_watchingLevel)
+        setWatchingLevel(true);
+    m_running = true;
+    return true;
+}
+
+void PolarReceptionCore::stop() {
+    if (!m_running)
+        return;
+    m_running = false;
+    endPicture(true);
+    m_decoder->stop();
+    if (m_settings.decoder.sharedPort && m_events.releasePort)
+        m_events.releasePort();
+    buttons(false, false);
+}
+
+void PolarReceptionCore::poll(long long nowUtc) {
+    (void)nowUtc; // the automatic schedule's stop time is not kept by manual reception
+    PolarShared& shared = m_decoder->shared();
+    if (!m_running || !shared.startupDone.load(std::memory_order_acquire))
+        return;
+    if (!shared.dataPresent.load(std::memory_order_acquire)) {
+        m_running = false;
+        m_decoder->stop();
+        buttons(false, false);
+        if (m_events.noData)
+            m_events.noData();
+        return;
+    }
+    if (m_firstTick) {
+        m_firstTick = false;
+        if (state() != PolarState::AutosaveWaiting)
+            status(QStringLiteral("Waiting for Image"));
+        buttons(!autosave(), false);
+        m_picture->setFirstLineTime(shared.pictureStartTime.load(std::memory_order_acquire));
+    }
+    if (m_watchingLevel && m_events.peak)
+        m_events.peak(shared.peakLevel.load(std::memory_order_acquire));
+
+    const bool copied = copyNewLines();
+    if (!copied && state() == PolarState::ReadingImage && m_lineCount > 0 &&
+        (shared.noSignalCount.load(std::memory_order_acquire) >= kNoSignalLimit ||
+         shared.syncLost.load(std::memory_order_acquire)))
+        endPicture(false);
+
+    const int s = state();
+    if (s != m_lastStateShown || s == PolarState::Delaying)
+        showState(s);
+}
+
+// Every slot up to, not including, the one last published: the decoder may
+// still be writing that one.
+bool PolarReceptionCore::copyNewLines() {
+    PolarShared& shared = m_decoder->shared();
+    bool any = false;
+    for (;;) {
+        const int last = shared.ring.lastSlot();
+        const int slotCount = shared.ring.slotCount();
+        if (last < 0 || m_cursor == last || state() != PolarState::ReadingImage || slotCount <= 0)
+            break;
+        if (m_cursor >= slotCount)
+            m_cursor = 0;
+        if (!shared.ring.copySlot(m_cursor, m_line))
+            break;
+        any = true;
+        m_picture->storeRow(m_row, m_line);
+        if (m_events.lineStored)
+            m_events.lineStored(m_row);
+        if (++m_cursor >= slotCount)
+            m_cursor = 0;
+        ++m_lineCount;
+        m_picture->setLineCount(m_lineCount);
+        // A picture that fills the whole picture space ends there.
+        if (m_picture->ascending()) {
+            if (--m_row < 0) {
+                m_row = m_picture->height() - 1;
+                endPicture(false);
+            }
+        } else if (++m_row >= m_picture->height()) {
+            m_row = 0;
+            endPicture(false);
+        }
+    }
+    return any;
+}
+
+void PolarReceptionCore::showState(int s) {
+    const int previous = m_lastStateShown;
+    PolarShared& shared = m_decoder->shared();
+    switch (s) {
+    case PolarState::WaitingForImage:
+        status(QStringLiteral("Waiting for image"));
+        buttons(true, false);
+        break;
+    case PolarState::ReadingImage:
+        status(QStringLiteral("Reading image"));
+        buttons(false, !autosave());
+        setSaveMark(false);
+        m_picture->setFirstLineTime(shared.pictureStartTime.load(std::memory_order_acquire));
+        if (m_events.readingStarted)
+            m_events.readingStarted();
+        break;
+    case PolarState::Delaying: {
+        const int remaining = shared.delayRemaining.load(std::memory_order_acquire);
+        if (remaining >= 1 && remaining != m_lastDelayShown) {
+            status(QStringLiteral("Waiting...%1s").arg(remaining));
+            m_lastDelayShown = remaining;
+        }
+        break;
+    }
+    case PolarState::AutosaveWaiting:
+        if (previous == PolarState::Suspended)
+            status(QStringLiteral("Autosave : Waiting..."));
+        break;
+    case PolarState::Suspended:
+        status(QStringLiteral("Reception Suspended"));
+        buttons(false, false);
+        break;
+    default:
+        break;
+    }
+    m_lastStateShown = s;
+}
+
+void PolarReceptionCore::endPicture(bool stopping) {
+    PolarShared& shared = m_decoder->shared();
+    shared.noSignalCount.store(0, std::memory_order_release);
+    m_picture->setLineCount(m_lineCount);
+    m_picture->setFirstLineTime(shared.pictureStartTime.load(std::memory_order_acquire));
+    m_picture->makeHistogram();
+    if (m_events.pictureEnded)
+        m_events.pictureEnded(stopping);
+
+    if (!autosave()) {
+        if (m_running)
+            shared.state.store(PolarState::Idle, std::memory_order_release);
+        if (m_saveMark && m_lineCount > kMinSavedLines)
+            saveNow();
+        if (!stopping)
+            status(QStringLiteral("Reception Complete"));
+        return;
+    }
+    if (m_running)
+        shared.state.store(PolarState::AutosaveWaiting, std::memory_order_release);
+    if (m_lineCount > kMinSavedLines) {
+        if (!stopping)
+            status(QStringLiteral("Autosave : Saving..."));
+        if (!m_saved)
+            savePicture();
+        m_saved = true;
+        if (!stopping)
+            status(QStringLiteral("Autosave : Waiting..."));
+    }
+    if (m_settings.decoder.sharedPort && m_events.releasePort)
+        m_events.releasePort();
+}
+
+void PolarReceptionCore::startNow(long long nowUtc) {
+    if (!m_running)
+        return;
+    const int s = state();
+    if (s == PolarState::ReadingImage || s == PolarState::Idle)
+        return;
+    PolarShared& shared = m_decoder->shared();
+    shared.ring.setLastSlot(-1);
+    resetRows();
+    shared.pictureStartTime.store(nowUtc, std::memory_order_release);
+    // The decoder's running start search ends at this change and reading
+    // begins at once.
+    shared.state.store(PolarState::ReadingImage, std::memory_order_release);
+    buttons(false, !autosave());
+    setSaveMark(false);
+    m_picture->setFirstLineTime(nowUtc);
+    if (m_events.readingStarted)
+        m_events.readingStarted();
+    status(QStringLiteral("Reading Image (Unsynchronized)"));
+    m_lastStateShown = PolarState::ReadingImage;
+}
+
+void PolarReceptionCore::toggleSaveMark() {
+    if (!m_running)
+        return;
+    if (state() == PolarState::ReadingImage) {
+        setSaveMark(!m_saveMark);
+        return;
+    }
+    saveNow();
+}
+
+bool PolarReceptionCore::saveNow() {
+    if (m_saved)
+        return false;
+    status(QStringLiteral("Saving..."));
+    const bool ok = savePicture();
+    m_saved = true;
+    buttons(false, false);
+    setSaveMark(false);
+    status(QStringLiteral("Reception Complete"));
+    return ok;
+}
+
+// The picture under its title in the save directory, written whole or not at
+// all; a picture of a few lines is noise, never a picture.
+bool PolarReceptionCore::savePicture() {
+    if (!m_picture || m_lineCount <= kMinSavedLines)
+        return false;
+    const QString name =
+        platform::safeFileName(m_picture->title(m_settings.displayLocalTime), QStringLiteral("Polar"));
+    const QString path = QDir(m_settings.saveDirectory).filePath(name + QStringLiteral(".NOA"));
+    if (!writeNoaFile(path, *m_picture))
+        return false;
+    m_lastSaved = path;
+    if (m_events.pictureSaved)
+        m_events.pictureSaved(path);
+    return true;
+}
+
+} // namespace polar

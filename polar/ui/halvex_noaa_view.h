@@ -1,0 +1,168 @@
+#pragma once
+// CHalvexNOAAView, the window of a polar picture: five zoom steps with the size
+// tables of each satellite type, the NOAA channel half shown above zoom 0 and its
+// swap, the two-channel colour composite, cubic interpolation when enlarged, the
+// colour table and Colour menu shared with the geostationary windows (driven by
+// the histogram of the part of the picture in view), Info, Transect and the
+// rubber band, printing, the export of the shown picture and the placement line
+// of configurations. The same class shows a picture while it is received.
+
+#include "halvex_noaa_doc.h"
+
+#include "polar/polar_view_geometry.h"
+
+#include "imaging/colour_table.h"
+#include "imaging/info_box.h"
+#include "imaging/transect_box.h"
+#include "imaging/view_colours.h"
+#include "platform/command_target.h"
+
+#include <QAbstractScrollArea>
+#include <QImage>
+#include <QPointer>
+
+#include <optional>
+
+class QMenu;
+class QPrinter;
+
+namespace platform {
+class MdiFrame;
+}
+
+namespace polar::cmd {
+inline constexpr int kEditElements = 32837;
+inline constexpr int kCalculateGrid = 32784;
+inline constexpr int kInterpolation = 32960;
+inline constexpr int kExport = 32961;
+} // namespace polar::cmd
+
+// Owned by its child frame on the user-interface thread.
+class CHalvexNOAAView : public QAbstractScrollArea, public platform::CommandTarget {
+    Q_OBJECT
+public:
+    explicit CHalvexNOAAView(CHalvexNOAADoc* document, QWidget* parent = nullptr);
+    ~CHalvexNOAAView() override;
+
+    CHalvexNOAADoc* document() const { return m_doc; }
+    imaging::ViewColours& colours() { return *m_colours; }
+    const polar::PolarViewGeometry& geometry() const { return m_geometry; }
+
+    // --- zoom, half and position -------------------------------------------------
+    int zoom() const { return m_geometry.zoom(); }
+    // Keeps the picture point at the window centre (or at the given window point)
+    // in the centre.
+    void setZoom(int zoom, std::optional<QPoint> centreOn = std::nullopt);
+    // "Zoom in to cursor": at zoom 0 on a NOAA picture the half under the point
+    // becomes the shown half first.
+    void zoomInTo(QPoint windowPoint);
+    int shownHalf() const { return m_geometry.shownHalf(); }
+    void setShownHalf(int firstColumn);
+    // "Swap Section": the other half, with a selected area moving along.
+    void swapHalf();
+    QPoint scrollPosition() const;
+    void setScrollPosition(QPoint position);
+    polar::PicturePoint pictureAt(QPoint windowPoint) const;
+    QPoint pictureOrigin() const;
+    // The selected area (picture points), when one was dragged.
+    std::optional<QRect> selectedArea() const { return m_area; }
+
+    // --- displays ------------------------------------------------------------------
+    bool multispectral() const { return m_multispectral; }
+    void setMultispectral(bool on, bool automaticContrast = true);
+    const polar::BandTables& bandTables() const { return m_bands; }
+    void setBandTables(const polar::BandTables& tables);
+    bool interpolation() const { return m_interpolation; }
+    void setInterpolation(bool on);
+    enum class Mode { PointArea, Transect };
+    void setMode(Mode mode) { m_mode = mode; }
+    Mode mode() const { return m_mode; }
+    void showInfo(bool show);
+    imaging::InfoBox* infoBox() const { return m_info; }
+
+    // --- reception -------------------------------------------------------------------
+    // The live view of a picture being received offers less.
+    bool isReceiving() const { return m_receiving; }
+    void setReceiving(bool on);
+    // A stored row changed during reception.
+    void updateRow(int row);
+    // The frame title: the document title and the half's channel or " [RGB]".
+    QString frameTitle() const;
+    void retitle();
+    // Fits the child window to the zoomed width and the rows held.
+    void fitFrame();
+    void scrollToBottom();
+
+    // --- images, printing, configurations ------------------------------------------------
+    // The window as it is shown.
+    QImage contentsImage();
+    // The whole picture as exported: NOAA 1040 columns (the shown half, or the
+    // composite), Meteor squeezed to 1200, Okean 1200; one row per line held.
+    QImage exportImage() const;
+    void print(QPrinter& printer, bool preview);
+    // "l t r b zoom sx sy autosave automatic show half multispectral".
+    QString placementLine(int autosaveFlag, int automaticFlag) const;
+    QString configurationText() const;
+    bool applyPlacementLine(const QString& line);
+
+    // The part of the picture in view (or the dragged area) becomes the
+    // document's area histogram.
+    void updateVisibleHistogram();
+
+    bool onCommand(int id) override;
+    bool onUpdateCommand(platform::CommandState& state) override;
+
+    static QList<QAction*> fileItems(platform::MdiFrame& frame);
+    static QList<QMenu*> createMenus(platform::MdiFrame& frame, QWidget* menuParent);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void rebuildImage();
+    void coloursChanged();
+    void updateScrollBars();
+    // The source columns [c0, c1) (counted from the first shown column) and rows
+    // [r0, r1) that cover a window rectangle.
+    QRect sourceSpan(const QRect& windowRect, const QRect& pictureRect) const;
+    QImage compositeImage(const QRect& source) const;
+    QImage interpolatedImage(const QRect& visible, const QRect& pictureRect) const;
+    void drawRubberBand(QPainter& painter);
+    void finishDrag(QPoint windowPoint);
+    void updateInfo(QPoint windowPoint);
+    void bandAutoLimits();
+    void bandEqualize();
+    std::pair<imaging::Histogram, std::uint32_t> halfHistogram(int half) const;
+    void exportCommand();
+    QRect normalFrameGeometry() const;
+
+    QPointer<CHalvexNOAADoc> m_doc;
+    polar::PolarViewGeometry m_geometry;
+    imaging::ViewColours* m_colours;
+    QImage m_image;
+    bool m_receiving = false;
+    bool m_multispectral = false;
+    bool m_interpolation = false;
+    polar::BandTables m_bands = polar::BandTables::identity();
+    // What multispectral mode put aside.
+    int m_savedHalf = 0;
+    CColourTable m_savedTable;
+    Mode m_mode = Mode::PointArea;
+    std::optional<QRect> m_area;
+    QPointer<imaging::InfoBox> m_info;
+    QPointer<CTransectBox> m_transect;
+    bool m_dragging = false;
+    polar::PicturePoint m_anchor;
+    QPoint m_anchorWindow;
+    QPoint m_dragEnd;
+    QRect m_normalGeometry;
+    bool m_placementApplied = false;
+};

@@ -1,0 +1,38 @@
+#include "polar_document_template.h"
+
+#include "halvex_noaa_doc.h"
+#include "halvex_noaa_view.h"
+
+#include "platform/child_frame.h"
+#include "platform/mdi_frame.h"
+
+#include <QMenu>
+
+namespace polar {
+
+platform::DocumentTemplate polarDocumentTemplate() {
+    platform::DocumentTemplate t;
+    t.name = QStringLiteral("Polar");
+    t.typeName = QStringLiteral("NOAA/Polar Image");
+    t.extension = QStringLiteral(".noa");
+    t.filter = QStringLiteral("NOAA/Polar (*.noa)");
+    t.makeDocument = [] { return new CHalvexNOAADoc; };
+    t.makeView = [](platform::Document* document, QWidget* parent) -> QWidget* {
+        auto* doc = qobject_cast<CHalvexNOAADoc*>(document);
+        return doc ? new CHalvexNOAAView(doc, parent) : nullptr;
+    };
+    // The view titles its frame itself: the picture's title and the channel of
+    // the half shown.
+    t.makeFrame = [](QWidget* parent) -> QMdiSubWindow* {
+        auto* frame = new platform::ChildFrame(parent);
+        frame->setFollowsDocumentTitle(false);
+        return frame;
+    };
+    t.makeMenus = [](platform::MdiFrame* frame) {
+        return CHalvexNOAAView::createMenus(*frame, frame);
+    };
+    t.makeFileItems = [](platform::MdiFrame* frame) { return CHalvexNOAAView::fileItems(*frame); };
+    return t;
+}
+
+} // namespace polar
