@@ -87,6 +87,17 @@ void PolarReceptionCore::stop() {
     buttons(false, false);
 }
 
+void PolarReceptionCore::abandon() {
+    m_picture = nullptr;
+    if (!m_running)
+        return;
+    m_running = false;
+    m_decoder->stop();
+    if (m_settings.decoder.sharedPort && m_events.releasePort)
+        m_events.releasePort();
+    buttons(false, false);
+}
+
 void PolarReceptionCore::poll(long long nowUtc) {
     (void)nowUtc; // the automatic schedule's stop time is not kept by manual reception
     PolarShared& shared = m_decoder->shared();
@@ -110,8 +121,11 @@ void PolarReceptionCore::poll(long long nowUtc) {
     if (m_watchingLevel && m_events.peak)
         m_events.peak(shared.peakLevel.load(std::memory_order_acquire));
 
-    const bool copied = copyNewLines();
-    if (!copied && state() == PolarState::ReadingImage && m_lineCount > 0 &&
+    // Lines keep coming while the signal is gone (the decoder reads on in step),
+    // so the silence is judged after every copy, not only when none came: a
+    // source faster than real time never leaves a poll without lines.
+    copyNewLines();
+    if (state() == PolarState::ReadingImage && m_lineCount > 0 &&
         (shared.noSignalCount.load(std::memory_order_acquire) >= kNoSignalLimit ||
          shared.syncLost.load(std::memory_order_acquire)))
         endPicture(false);
@@ -123,9 +137,8 @@ void PolarReceptionCore::poll(long long nowUtc) {
 
 // Every slot up to, not including, the one last published: the decoder may
 // still be writing that one.
-bool PolarReceptionCore::copyNewLines() {
+void PolarReceptionCore::copyNewLines() {
     PolarShared& shared = m_decoder->shared();
-    bool any = false;
     for (;;) {
         const int last = shared.ring.lastSlot();
         const int slotCount = shared.ring.slotCount();
@@ -135,7 +148,6 @@ bool PolarReceptionCore::copyNewLines() {
             m_cursor = 0;
         if (!shared.ring.copySlot(m_cursor, m_line))
             break;
-        any = true;
         m_picture->storeRow(m_row, m_line);
         if (m_events.lineStored)
             m_events.lineStored(m_row);
@@ -154,7 +166,6 @@ bool PolarReceptionCore::copyNewLines() {
             endPicture(false);
         }
     }
-    return any;
 }
 
 void PolarReceptionCore::showState(int s) {

@@ -65,6 +65,8 @@ public:
     // Ends the picture in hand (an autosave reception saves it), stops the
     // decoder and waits for it.
     void stop();
+    // The picture went away with its window: stop without touching it again.
+    void abandon();
     // One tick of the 250 ms poll; now is seconds since 1970 (UTC).
     void poll(long long nowUtc);
     // "Start": read at once without waiting for the picture start.
@@ -93,7 +95,7 @@ private:
     void buttons(bool start, bool save);
     void setSaveMark(bool on);
     void resetRows();
-    bool copyNewLines();
+    void copyNewLines();
     void endPicture(bool stopping);
     void showState(int state);
     bool savePicture();

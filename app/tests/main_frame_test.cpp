@@ -7,7 +7,11 @@
 
 #include "platform/document.h"
 #include "platform/halvex_commands.h"
+#include "platform/message_box.h"
 #include "platform/settings_store.h"
+#include "polar/ui/halvex_noaa_view.h"
+#include "polar/ui/polar_reception.h"
+#include "receiver/reception/geo_reception.h"
 
 #include <QAction>
 #include <QApplication>
@@ -25,6 +29,8 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QElapsedTimer>
 
 #include <gtest/gtest.h>
 
@@ -195,6 +201,51 @@ TEST_F(MainFrameTest, MenusOfUnbuiltSubsystemsArePresentAndDisabled) {
         EXPECT_TRUE(frame->findCommandAction(id)->isEnabled()) << id;
     }
     EXPECT_EQ(frame->findCommandAction(halvex::cmd::kZoomIn)->shortcut(), QKeySequence(Qt::Key_F9));
+}
+
+TEST_F(MainFrameTest, GeostationaryInputThreeListensOnThePolarInput) {
+    m_app->settings().geostationaryInput = 2;
+    m_app->publishSettings();
+    const receiver::ReceiverInput input = reception::CGeoReception::instance()->settings().input;
+    EXPECT_EQ(input, receiver::ReceiverInput::Polar);
+    EXPECT_EQ(receiver::geoSelectBytes(receiver::InterfaceType::C, input, false),
+              (std::vector<std::uint8_t>{0x02, 0x4A}));
+}
+
+TEST_F(MainFrameTest, ReceivePolarOpensTheLiveWindowAndPortTestWaitsForIt) {
+    static QList<int> messages;
+    messages.clear();
+    platform::setMessageAnswerer([](int id, const QString&) {
+        messages << id;
+        return QMessageBox::Ok;
+    });
+    // A port with nothing behind it: the reception starts, finds no data and
+    // stops with message 1027.
+    qputenv("HALVEX_COM4", m_dir.filePath("nothing-here").toLocal8Bit());
+    m_app->settings().polarComPort = 3;
+    frame->updateAllCommands();
+    ASSERT_TRUE(frame->findCommandAction(halvex::cmd::kReceivePolar)->isEnabled());
+    EXPECT_TRUE(frame->findCommandAction(halvex::cmd::kPortTest)->isEnabled());
+    frame->findCommandAction(halvex::cmd::kReceivePolar)->trigger();
+    polar::CPolarReception* rx = polar::CPolarReception::instance();
+    ASSERT_NE(rx, nullptr);
+    ASSERT_NE(rx->liveView(), nullptr);
+    EXPECT_EQ(frame->activeView(), rx->liveView());
+    if (rx->isRunning()) {
+        frame->updateAllCommands();
+        EXPECT_FALSE(frame->findCommandAction(halvex::cmd::kPortTest)->isEnabled());
+        EXPECT_FALSE(frame->findCommandAction(halvex::cmd::kReceivePolar)->isEnabled());
+    }
+    QElapsedTimer t;
+    t.start();
+    while (rx->isRunning() && t.elapsed() < 20000)
+        QTest::qWait(50);
+    EXPECT_FALSE(rx->isRunning());
+    EXPECT_EQ(messages, QList<int>{1027});
+    frame->updateAllCommands();
+    EXPECT_TRUE(frame->findCommandAction(halvex::cmd::kPortTest)->isEnabled());
+    qunsetenv("HALVEX_COM4");
+    platform::setMessageAnswerer(nullptr);
 }
 
 TEST_F(MainFrameTest, ReceptionBarsStartHiddenAndSaveReadsStarWhenMarked) {

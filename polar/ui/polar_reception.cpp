@@ -104,8 +104,10 @@ void CPolarReception::StartReception(CHalvexNOAAView* liveView) {
         return;
     CHalvexNOAADoc* doc = liveView->document();
     m_liveView = liveView;
+    // The picture lives in the document: whichever goes first ends the reception.
     connect(liveView, &QObject::destroyed, this, &CPolarReception::liveViewGone,
             Qt::UniqueConnection);
+    connect(doc, &QObject::destroyed, this, &CPolarReception::liveViewGone, Qt::UniqueConnection);
     if (m_host.showStatusBar)
         m_host.showStatusBar(true);
     liveView->setReceiving(true);
@@ -141,19 +143,11 @@ void CPolarReception::StopReception() {
     m_stopping = true;
     m_timer.stop();
     m_core.stop();
-    if (m_host.showStatusBar)
-        m_host.showStatusBar(false);
-    if (m_host.setRunning)
-        m_host.setRunning(false);
-    if (m_liveView) {
-        m_liveView->setReceiving(false);
-        m_liveView->document()->setReceiving(false);
-    }
+    ended();
     m_stopping = false;
-    emit runningChanged(false);
 }
 
-void CPolarReception::noData() {
+void CPolarReception::ended() {
     m_timer.stop();
     if (m_host.showStatusBar)
         m_host.showStatusBar(false);
@@ -161,16 +155,24 @@ void CPolarReception::noData() {
         m_host.setRunning(false);
     if (m_liveView) {
         m_liveView->setReceiving(false);
-        m_liveView->document()->setReceiving(false);
+        if (CHalvexNOAADoc* doc = m_liveView->document())
+            doc->setReceiving(false);
     }
     emit runningChanged(false);
+}
+
+void CPolarReception::noData() {
+    ended();
     QWidget* parent = m_dialogParent ? m_dialogParent.data() : platform::MdiFrame::instance();
     platform::showMessage(parent, halvex::msg::table(), halvex::msg::kNoDataPresent);
 }
 
 void CPolarReception::liveViewGone() {
+    const bool wasRunning = m_core.running();
     m_liveView = nullptr;
-    StopReception();
+    m_core.abandon();
+    if (wasRunning)
+        ended();
 }
 
 void CPolarReception::StartNow() {

@@ -81,6 +81,8 @@ private:
     void pictureEnded(bool stopping);
     void noData();
     void liveViewGone();
+    // The window side of a reception that has ended.
+    void ended();
 
     PolarReceptionCore m_core;
     PolarReceptionSettings m_settings;

@@ -122,6 +122,20 @@ TEST(LevelsList, StoreSetsTheSelectedLevelAndReplacesTheList) {
     EXPECT_FALSE(choose.deleteButton()->isEnabled());
 }
 
+TEST(DefaultLevels, OkWithoutAChangeKeepsNamesTheListDoesNotHold) {
+    receiver::LevelList::instance().setEntries({{QStringLiteral("Alpha"), 30},
+                                                {QStringLiteral("NOAA"), 44}});
+    std::array<QString, 6> names{QStringLiteral("Meteosat"), QStringLiteral("Alpha"),
+                                 QStringLiteral(""),         QStringLiteral("NOAA"),
+                                 QStringLiteral("Meteor"),   QStringLiteral("Okean")};
+    const std::array<QString, 6> before = names;
+    int autoLevel = 1;
+    DefaultLevelsDialog dialog(names, autoLevel);
+    dialog.accept();
+    EXPECT_EQ(names, before);
+    receiver::LevelList::instance().setEntries({});
+}
+
 TEST(GeoScheduleDialogTest, RowsAreReadShownBackCountedAndWritten) {
     QTemporaryDir dir;
     const QString path = dir.filePath("GEOSCHED.SCH");
