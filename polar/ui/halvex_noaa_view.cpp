@@ -262,7 +262,10 @@ void CHalvexNOAAView::fitFrame() {
     const QSize area = sub->mdiArea()->viewport()->size();
     const int held = m_receiving ? m_geometry.zoomedHeight()
                                  : m_geometry.heldHeight(m_doc->picture().lineCount(), kMinFrameHeight);
-    const QSize wanted = QSize(m_geometry.zoomedWidth(), std::min(held, m_geometry.zoomedHeight())) + extras;
+    // A picture taller than the window scrolls: leave room for its bar.
+    const int bar = held < m_geometry.zoomedHeight() ? verticalScrollBar()->sizeHint().width() : 0;
+    const QSize wanted =
+        QSize(m_geometry.zoomedWidth() + bar, std::min(held, m_geometry.zoomedHeight())) + extras;
     sub->resize(std::min(wanted.width(), area.width() - kFrameSpareWidth),
                 std::max(kMinFrameHeight, std::min(wanted.height(), area.height() - kFrameSpareHeight)));
 }
