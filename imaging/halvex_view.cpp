@@ -3,6 +3,7 @@
 #include "image_document_ops.h"
 #include "imaging_settings.h"
 #include "info_box.h"
+#include "picture_window.h"
 #include "relief.h"
 #include "transect_box.h"
 
@@ -338,16 +339,7 @@ void CHalvexView::drawBoundaries(QPainter& painter, const QRect& pictureRect) {
 }
 
 void CHalvexView::drawRubberBand(QPainter& painter) {
-    painter.save();
-    // Drawn by inverting what is under it, so it shows on any colour.
-    painter.setCompositionMode(QPainter::RasterOp_NotDestination);
-    painter.setPen(QPen(Qt::white, 1, Qt::DotLine));
-    painter.setBrush(Qt::NoBrush);
-    if (m_mode == Mode::Transect)
-        painter.drawLine(m_anchorWindow, m_dragEnd);
-    else
-        painter.drawRect(QRect(m_anchorWindow, m_dragEnd).normalized());
-    painter.restore();
+    imaging::drawRubberBand(painter, m_anchorWindow, m_dragEnd, m_mode == Mode::Transect);
 }
 
 // --- mouse and keys ----------------------------------------------------------------
@@ -470,36 +462,8 @@ void CHalvexView::contextMenuEvent(QContextMenuEvent* event) {
 }
 
 void CHalvexView::keyPressEvent(QKeyEvent* event) {
-    QScrollBar* v = verticalScrollBar();
-    QScrollBar* h = horizontalScrollBar();
-    switch (event->key()) {
-    case Qt::Key_PageUp:
-        v->triggerAction(QAbstractSlider::SliderPageStepSub);
-        break;
-    case Qt::Key_PageDown:
-        v->triggerAction(QAbstractSlider::SliderPageStepAdd);
-        break;
-    case Qt::Key_Home:
-        v->setValue(v->minimum());
-        break;
-    case Qt::Key_End:
-        v->setValue(v->maximum());
-        break;
-    case Qt::Key_Up:
-        v->triggerAction(QAbstractSlider::SliderSingleStepSub);
-        break;
-    case Qt::Key_Down:
-        v->triggerAction(QAbstractSlider::SliderSingleStepAdd);
-        break;
-    case Qt::Key_Left:
-        h->triggerAction(QAbstractSlider::SliderSingleStepSub);
-        break;
-    case Qt::Key_Right:
-        h->triggerAction(QAbstractSlider::SliderSingleStepAdd);
-        break;
-    default:
+    if (!imaging::scrollForKey(*this, event->key()))
         QAbstractScrollArea::keyPressEvent(event);
-    }
 }
 
 // --- displays ----------------------------------------------------------------------

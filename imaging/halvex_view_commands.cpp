@@ -7,6 +7,7 @@
 #include "image_commands.h"
 #include "info_box.h"
 #include "picture_printer.h"
+#include "picture_window.h"
 
 #include "platform/halvex_commands.h"
 #include "platform/mdi_frame.h"
@@ -68,23 +69,11 @@ bool CHalvexView::onCommand(int id) {
     case hc::kSaveContents:
         saveContents();
         return true;
-    case pc::kFilePrint: {
-        QPrinter printer(QPrinter::HighResolution);
-        printer.setDocName(m_doc->title());
-        QPrintDialog dialog(&printer, this);
-        if (dialog.exec() == QDialog::Accepted)
-            print(printer, false);
+    case pc::kFilePrint:
+    case pc::kFilePrintPreview:
+        imaging::runPrintCommand(this, m_doc->title(), id == pc::kFilePrintPreview,
+                                 [this](QPrinter& printer, bool preview) { print(printer, preview); });
         return true;
-    }
-    case pc::kFilePrintPreview: {
-        QPrinter printer(QPrinter::HighResolution);
-        printer.setDocName(m_doc->title());
-        QPrintPreviewDialog preview(&printer, this);
-        connect(&preview, &QPrintPreviewDialog::paintRequested, this,
-                [this](QPrinter* p) { print(*p, true); });
-        preview.exec();
-        return true;
-    }
     default:
         return m_colours->handleCommand(id);
     }

@@ -3,6 +3,7 @@
 #include "imaging/imaging_settings.h"
 #include "imaging/meteosat_calibration.h"
 #include "imaging/info_box.h"
+#include "imaging/picture_window.h"
 #include "imaging/transect_box.h"
 #include "imaging/view_geometry.h"
 #include "platform/picture_drawing.h"
@@ -420,15 +421,7 @@ void CHalvexNOAAView::paintEvent(QPaintEvent*) {
 }
 
 void CHalvexNOAAView::drawRubberBand(QPainter& painter) {
-    painter.save();
-    painter.setCompositionMode(QPainter::RasterOp_NotDestination);
-    painter.setPen(QPen(Qt::white, 1, Qt::DotLine));
-    painter.setBrush(Qt::NoBrush);
-    if (m_mode == Mode::Transect)
-        painter.drawLine(m_anchorWindow, m_dragEnd);
-    else
-        painter.drawRect(QRect(m_anchorWindow, m_dragEnd).normalized());
-    painter.restore();
+    imaging::drawRubberBand(painter, m_anchorWindow, m_dragEnd, m_mode == Mode::Transect);
 }
 
 // --- histograms of what is in view -----------------------------------------------------
@@ -578,36 +571,8 @@ void CHalvexNOAAView::contextMenuEvent(QContextMenuEvent* event) {
 }
 
 void CHalvexNOAAView::keyPressEvent(QKeyEvent* event) {
-    QScrollBar* v = verticalScrollBar();
-    QScrollBar* h = horizontalScrollBar();
-    switch (event->key()) {
-    case Qt::Key_PageUp:
-        v->triggerAction(QAbstractSlider::SliderPageStepSub);
-        break;
-    case Qt::Key_PageDown:
-        v->triggerAction(QAbstractSlider::SliderPageStepAdd);
-        break;
-    case Qt::Key_Home:
-        v->setValue(v->minimum());
-        break;
-    case Qt::Key_End:
-        v->setValue(v->maximum());
-        break;
-    case Qt::Key_Up:
-        v->triggerAction(QAbstractSlider::SliderSingleStepSub);
-        break;
-    case Qt::Key_Down:
-        v->triggerAction(QAbstractSlider::SliderSingleStepAdd);
-        break;
-    case Qt::Key_Left:
-        h->triggerAction(QAbstractSlider::SliderSingleStepSub);
-        break;
-    case Qt::Key_Right:
-        h->triggerAction(QAbstractSlider::SliderSingleStepAdd);
-        break;
-    default:
+    if (!imaging::scrollForKey(*this, event->key()))
         QAbstractScrollArea::keyPressEvent(event);
-    }
 }
 
 void CHalvexNOAAView::showInfo(bool show) {

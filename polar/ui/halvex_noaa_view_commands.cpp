@@ -8,6 +8,7 @@
 #include "imaging/image_commands.h"
 #include "imaging/imaging_settings.h"
 #include "imaging/info_box.h"
+#include "imaging/picture_window.h"
 #include "platform/halvex_commands.h"
 #include "platform/mdi_frame.h"
 #include "platform/picture_drawing.h"
@@ -181,23 +182,11 @@ bool CHalvexNOAAView::onCommand(int id) {
             return true;
         }
         break;
-    case pc::kFilePrint: {
-        QPrinter printer(QPrinter::HighResolution);
-        printer.setDocName(m_doc->title());
-        QPrintDialog dialog(&printer, this);
-        if (dialog.exec() == QDialog::Accepted)
-            print(printer, false);
+    case pc::kFilePrint:
+    case pc::kFilePrintPreview:
+        imaging::runPrintCommand(this, m_doc->title(), id == pc::kFilePrintPreview,
+                                 [this](QPrinter& printer, bool preview) { print(printer, preview); });
         return true;
-    }
-    case pc::kFilePrintPreview: {
-        QPrinter printer(QPrinter::HighResolution);
-        printer.setDocName(m_doc->title());
-        QPrintPreviewDialog preview(&printer, this);
-        connect(&preview, &QPrintPreviewDialog::paintRequested, this,
-                [this](QPrinter* p) { print(*p, true); });
-        preview.exec();
-        return true;
-    }
     default:
         break;
     }

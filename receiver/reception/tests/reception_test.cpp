@@ -117,6 +117,9 @@ protected:
     QStringList texts;
 };
 
+// Played at ten times real time: the simulator makes a picture's signal when the
+// picture begins and then catches up in one burst, which at twenty times
+// overflows the pseudo-terminal's buffer on a slow sanitizer build.
 const QByteArray kOnePicture = "start 2024-05-01T12:00\nsignal 36\nreceiver-noise 1\n"
                                "meteosat code=D2 at=0:03 time=11:45 picture=chart\n";
 
@@ -129,7 +132,7 @@ TEST_F(ReceptionFixture, PictureArrivesIsSavedWithItsMaskAndMovesToLastImage) {
     copyProductFile("D2X.ORL");
     copyProductFile("over_ir.plt");
     ASSERT_TRUE(AutosaveSchedule::save({{QStringLiteral("d2"), kNoTime}}));
-    ASSERT_TRUE(startSimulator(kOnePicture, 20));
+    ASSERT_TRUE(startSimulator(kOnePicture, 10));
     GeoReceptionSettings s = settings();
     s.dualGeoWindow = true;
     rx->setSettings(s);
@@ -144,14 +147,15 @@ TEST_F(ReceptionFixture, PictureArrivesIsSavedWithItsMaskAndMovesToLastImage) {
 
     // Lines reach the live document while the picture is read.
     ASSERT_TRUE(
-        waitFor([&] { return rx->lastState() == receiver::GeoState::ReadingImage; }, 15000));
+        waitFor([&] { return rx->lastState() == receiver::GeoState::ReadingImage; }, 30000))
+        << texts.join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(rx->overlayLoaded());
     EXPECT_TRUE(rx->liveView()->colours().table().colourOn());
     EXPECT_TRUE(texts.contains("Reading image : D2   01-05-24 1145"));
     EXPECT_EQ(live->title(), "D2   01-05-24 1145");
     ASSERT_TRUE(waitFor([&] { return live->GetPixel(420, 700) != 0; }, 10000));
 
-    ASSERT_TRUE(waitFor([&] { return rx->completedPictures() == 1; }, 20000))
+    ASSERT_TRUE(waitFor([&] { return rx->completedPictures() == 1; }, 60000))
         << "no complete picture";
     // Last Image holds the picture; New Image is black again.
     EXPECT_EQ(last->title(), "D2   01-05-24 1145");
@@ -185,11 +189,12 @@ TEST_F(ReceptionFixture, ReturnFromSuspendedIsNoPictureAndClosingTheWindowStops)
     GTEST_SKIP() << "rxsim is not part of this build";
 #endif
     ASSERT_TRUE(AutosaveSchedule::save({{QStringLiteral("d2"), kNoTime}}));
-    ASSERT_TRUE(startSimulator(kOnePicture, 20));
+    ASSERT_TRUE(startSimulator(kOnePicture, 10));
     rx->setSettings(settings());
     ASSERT_TRUE(rx->startCommand(true));
     ASSERT_TRUE(
-        waitFor([&] { return rx->lastState() == receiver::GeoState::ReadingImage; }, 15000));
+        waitFor([&] { return rx->lastState() == receiver::GeoState::ReadingImage; }, 30000))
+        << texts.join(QLatin1Char('|')).toStdString();
 
     // A borrower of the port suspends the reading and gives the port back.
     receiver::GeoWorker* worker = rx->worker();
@@ -218,14 +223,15 @@ TEST_F(ReceptionFixture, SimulatorKilledMidPictureStopsWithNoDataAndSavesNothing
     GTEST_SKIP() << "rxsim is not part of this build";
 #endif
     ASSERT_TRUE(AutosaveSchedule::save({{QStringLiteral("d2"), kNoTime}}));
-    ASSERT_TRUE(startSimulator(kOnePicture, 20));
+    ASSERT_TRUE(startSimulator(kOnePicture, 10));
     rx->setSettings(settings());
     ASSERT_TRUE(rx->startCommand(true));
     ASSERT_TRUE(
-        waitFor([&] { return rx->lastState() == receiver::GeoState::ReadingImage; }, 15000));
+        waitFor([&] { return rx->lastState() == receiver::GeoState::ReadingImage; }, 30000))
+        << texts.join(QLatin1Char('|')).toStdString();
     rxsim.kill();
     rxsim.waitForFinished(5000);
-    ASSERT_TRUE(waitFor([&] { return !rx->isRunning(); }, 15000));
+    ASSERT_TRUE(waitFor([&] { return !rx->isRunning(); }, 30000));
     EXPECT_EQ(g_messages, QList<int>{1027});
     EXPECT_EQ(rx->completedPictures(), 0);
     EXPECT_TRUE(QDir(station).entryList({"*.DAT"}).isEmpty());
