@@ -369,3 +369,46 @@ TEST(OptionsDialogs, GeostationaryPageSetsTypeAndHeaderMode) {
     EXPECT_EQ(s.gmsSlipEnabled, 1);
     EXPECT_EQ(s.gmsSlipValue, -200);
 }
+
+TEST(OptionsDialogs, PolarPageKeepsSyncChoicesPerTypeAndRefusesAnOutOfRangeDelay) {
+    QTemporaryDir dir;
+    HalvexSettings s;
+    s.polarSat = kNoaa;
+    s.meteorSyncType = 1;
+    ReceptionOptionsSheet sheet(s, dir.path());
+    sheet.show();
+    sheet.tabs()->setCurrentWidget(sheet.polarPage());
+    PolarSetup* page = sheet.polarPage();
+    EXPECT_FALSE(page->syncVariantGroup()->button(0)->isEnabled()); // NOAA has no variant
+    page->syncModeGroup()->button(1)->setChecked(true);             // NOAA: Every Line
+    page->satelliteGroup()->button(2)->setChecked(true);            // Okean
+    EXPECT_EQ(page->syncVariantGroup()->button(1)->text(), "Stripes");
+    page->syncModeGroup()->button(1)->setChecked(true);    // Okean: Asynchronous
+    page->syncVariantGroup()->button(1)->setChecked(true); // Stripes
+    page->satelliteGroup()->button(1)->setChecked(true);   // Meteor, as stored
+    EXPECT_TRUE(page->syncVariantGroup()->button(1)->isChecked());
+    EXPECT_TRUE(page->syncModeGroup()->button(0)->isChecked());
+    page->directionGroup()->button(1)->setChecked(true);
+
+    static QList<int> messages;
+    messages.clear();
+    platform::setMessageAnswerer([](int id, const QString&) {
+        messages << id;
+        return QMessageBox::Ok;
+    });
+    page->delaySeconds()->setValue(1000);
+    sheet.accept();
+    EXPECT_EQ(messages.size(), 1);
+    EXPECT_EQ(s.polarSat, kNoaa); // refused: nothing stored
+    page->delaySeconds()->setValue(999);
+    sheet.accept();
+    platform::setMessageAnswerer(nullptr);
+    EXPECT_EQ(s.polarSat, kMeteor);
+    EXPECT_EQ(s.noaaEveryLine, 1);
+    EXPECT_EQ(s.okeanAsync, 1);
+    EXPECT_EQ(s.okeanSyncStripes, 1);
+    EXPECT_EQ(s.meteorSyncType, 1);
+    EXPECT_EQ(s.meteorAsync, 0);
+    EXPECT_EQ(s.ascendingPass, 0);
+    EXPECT_EQ(s.delayTime, 999);
+}
