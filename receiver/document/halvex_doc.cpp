@@ -1,5 +1,8 @@
 #include "halvex_doc.h"
 
+#include "imaging/image_commands.h"
+#include "imaging/image_filters.h"
+
 #include "picture_bitmap.h"
 
 #include "imaging/imaging_settings.h"
@@ -14,11 +17,35 @@
 #include <QFileInfo>
 
 #include <new>
+#include <optional>
+#include <utility>
 
 namespace {
 
 const QString kAddOverlayCaption = QStringLiteral("Add Overlay : ");
 const QString kRemoveOverlayCaption = QStringLiteral("Remove Overlay : ");
+const QString kInvertCaption = QStringLiteral("Invert : ");
+
+// The filter of a Process menu command and its progress caption.
+std::optional<std::pair<imaging::PictureFilter, QString>> filterOf(int id) {
+    switch (id) {
+    case imaging::cmd::kSmooth:
+        return std::pair{imaging::PictureFilter::Smooth, QStringLiteral("Smoothing : ")};
+    case imaging::cmd::kEdgeEnhance:
+        return std::pair{imaging::PictureFilter::EdgeEnhance, QStringLiteral("Enhance : ")};
+    case imaging::cmd::kMedianFilter:
+        return std::pair{imaging::PictureFilter::Median, QStringLiteral("Median : ")};
+    default:
+        return std::nullopt;
+    }
+}
+
+imaging::FilterProgress progressTo(const QString& caption) {
+    return [caption](int done, int total) {
+        if (platform::MdiFrame* frame = platform::MdiFrame::instance())
+            frame->showProgress(caption, total > 0 ? done / static_cast<double>(total) : 1.0);
+    };
+}
 
 void progress(const QString& caption, int linesDone) {
     if (platform::MdiFrame* frame = platform::MdiFrame::instance())
@@ -130,9 +157,38 @@ bool CHalvexDoc::saveAs(QWidget* dialogParent) {
     return true;
 }
 
+void CHalvexDoc::filter(imaging::PictureFilter filter, const QString& caption) {
+    if (!m_picture)
+        return;
+    imaging::applyFilter(filter, m_picture->pixels(), geodoc::kPictureWidth, geodoc::kPictureHeight,
+                         progressTo(caption));
+    endProgress(caption);
+    MakeHistogram();
+    setModified(true);
+    updateAllViews();
+}
+
+void CHalvexDoc::invert() {
+    if (!m_picture)
+        return;
+    // The histogram of a turned picture is the same.
+    imaging::rotate180(m_picture->pixels(), geodoc::kPictureWidth, geodoc::kPictureHeight,
+                       progressTo(kInvertCaption));
+    endProgress(kInvertCaption);
+    setModified(true);
+    updateAllViews();
+}
+
 bool CHalvexDoc::onCommand(int id) {
     QWidget* parent = platform::MdiFrame::instance();
+    if (const auto f = filterOf(id)) {
+        filter(f->first, f->second);
+        return true;
+    }
     switch (id) {
+    case halvex::cmd::kInvert:
+        invert();
+        return true;
     case halvex::cmd::kAddOverlay:
         addOverlayCommand(parent);
         return true;
@@ -145,6 +201,11 @@ bool CHalvexDoc::onCommand(int id) {
 }
 
 bool CHalvexDoc::onUpdateCommand(platform::CommandState& state) {
+    if (filterOf(state.id) || state.id == halvex::cmd::kInvert) {
+        // Not while the picture is still being received.
+        state.enabled = m_picture && !m_live;
+        return true;
+    }
     switch (state.id) {
     case halvex::cmd::kAddOverlay:
         state.enabled = m_picture && m_picture->overlayFlag() == 0 && !m_live;

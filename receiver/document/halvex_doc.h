@@ -7,6 +7,7 @@
 #include "geo_picture.h"
 
 #include "imaging/image_document_ops.h"
+#include "imaging/image_filters.h"
 #include "imaging/meteosat_calibration.h"
 #include "platform/bmp_writer.h"
 #include "platform/document.h"
@@ -46,6 +47,10 @@ public:
                         const std::string& title);
     // Tells the views that pixels or the histogram changed.
     void updateAllViews();
+    // The Process menu: a filter over the whole picture, with its progress, and
+    // the turn by 180 degrees.
+    void filter(imaging::PictureFilter filter, const QString& progressCaption);
+    void invert();
 
     // Created for a reception rather than opened from a file.
     bool isReceptionDocument() const { return m_receptionDocument; }

@@ -1,5 +1,6 @@
 #include "receiver/document/halvex_doc.h"
 
+#include "imaging/image_commands.h"
 #include "imaging/overlay_mask.h"
 #include "platform/halvex_commands.h"
 #include "platform/halvex_messages.h"
@@ -145,6 +146,32 @@ TEST_F(HalvexDocTest, OverlayCommandsFollowTheFlag) {
     EXPECT_EQ(doc.GetOverlayFlag(), 0);
     EXPECT_EQ(doc.GetPixel(10, 0), 198);
     EXPECT_EQ(doc.GetHistogram()[0], 839u * 800 + 8);
+}
+
+TEST_F(HalvexDocTest, ProcessCommandsRewriteThePictureButNotWhileReceived) {
+    CHalvexDoc doc;
+    ASSERT_TRUE(doc.newDocument());
+    // One bright speck in a grey picture.
+    for (int y = 0; y < 800; ++y)
+        std::fill_n(doc.picture().bufferRow(y).data(), 840, std::uint8_t{100});
+    doc.picture().bufferRow(400)[420] = 255;
+    doc.MakeHistogram();
+    doc.setLive(true);
+    EXPECT_FALSE(enabled(doc, imaging::cmd::kMedianFilter));
+    EXPECT_FALSE(enabled(doc, halvex::cmd::kInvert));
+    doc.setLive(false);
+    EXPECT_TRUE(enabled(doc, imaging::cmd::kSmooth));
+    ASSERT_TRUE(doc.onCommand(imaging::cmd::kMedianFilter));
+    EXPECT_EQ(doc.picture().bufferRow(400)[420], 100);
+    EXPECT_EQ(doc.GetHistogram()[100], 840u * 800);
+    EXPECT_TRUE(doc.isModified());
+
+    doc.picture().bufferRow(0)[0] = 7;
+    ASSERT_TRUE(doc.onCommand(halvex::cmd::kInvert));
+    EXPECT_EQ(doc.picture().bufferRow(799)[839], 7);
+    ASSERT_TRUE(doc.onCommand(imaging::cmd::kSmooth));
+    // The border is never filtered.
+    EXPECT_EQ(doc.picture().bufferRow(799)[839], 7);
 }
 
 TEST_F(HalvexDocTest, NoTemperatureWithoutCalibration) {
