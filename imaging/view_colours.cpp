@@ -38,10 +38,6 @@ Histogram histogramOf(const ImageDocumentOps& ops) {
 
 } // namespace
 
-CurveParameters defaultCurve(GreyLimits l) {
-    return {l.lower, l.upper, (2 * l.lower + l.upper) / 3, 85, (l.lower + 2 * l.upper) / 3, 170};
-}
-
 ViewColours::ViewColours(QWidget* view, platform::Document* document, ImageDocumentOps* ops)
     : QObject(view), m_view(view), m_document(document), m_ops(ops) {}
 

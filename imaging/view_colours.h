@@ -5,6 +5,7 @@
 // operation ends by applying the table and telling the window to repaint.
 
 #include "colour_algorithms.h"
+#include "contrast_curve.h"
 #include "colour_table.h"
 #include "set_colours_dialog.h"
 
@@ -27,16 +28,6 @@ namespace imaging {
 
 class ImageDocumentOps;
 
-// The six parameters of a contrast curve: the two limits and two control points.
-struct CurveParameters {
-    int lower = 0;
-    int upper = 255;
-    int x1 = 85;
-    int y1 = 85;
-    int x2 = 170;
-    int y2 = 170;
-};
-CurveParameters defaultCurve(GreyLimits limits);
 
 // Owned by its view on the user-interface thread.
 class ViewColours : public QObject {
