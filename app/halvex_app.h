@@ -25,6 +25,7 @@ class CGeoReception;
 namespace app {
 
 class CMainFrame;
+class HalvexTrackingHost;
 
 // Owned by the user-interface thread.
 class CHalvexApp : public QObject, public platform::CommandTarget {
@@ -72,6 +73,7 @@ private:
     HalvexSettings m_settings;
     std::unique_ptr<CMainFrame> m_frame;
     std::unique_ptr<reception::CGeoReception> m_geoReception;
+    std::unique_ptr<HalvexTrackingHost> m_trackingHost;
     QString m_commandLineFile;
     bool m_started = false;
     QTimer m_idle;

@@ -11,6 +11,8 @@ inline constexpr int kFailedToOpen = 0xF100;
 inline constexpr int kFailedToSave = 0xF101;
 inline constexpr int kAskToSave = 0xF102;
 inline constexpr int kUnknownType = 0xF103;
+// A number typed into a dialog lies outside its range.
+inline constexpr int kNumberRange = 0xF104;
 } // namespace fwmsg
 
 const MessageTable& frameworkMessages();
