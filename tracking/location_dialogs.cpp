@@ -191,6 +191,11 @@ void SetUserLocationDialog::accept() {
     QDialog::accept();
 }
 
+void SetUserLocationDialog::reject() {
+    if (m_cancel->isEnabled())
+        QDialog::reject();
+}
+
 NewUserLocationDialog::NewUserLocationDialog(const LocationBook& book, MapPosition clicked,
                                              QWidget* parent)
     : QDialog(parent), m_book(book) {

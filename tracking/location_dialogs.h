@@ -80,6 +80,8 @@ public:
     QPushButton* gpsButton() const { return m_gps; }
 
     void accept() override;
+    // Refused while Cancel is disabled (Escape and the window's close button too).
+    void reject() override;
 
 signals:
     // OK: the location for entry 0.

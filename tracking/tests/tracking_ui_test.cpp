@@ -143,6 +143,9 @@ TEST_F(TrackingUiTest, FirstLocationIsSetWithTheMapWhileTheDialogIsOpen) {
     SetUserLocationDialog* dialog = service.setUserLocationDialog();
     ASSERT_NE(dialog, nullptr);
     EXPECT_FALSE(dialog->cancelButton()->isEnabled()); // a first start must choose
+    dialog->reject();
+    ASSERT_EQ(service.setUserLocationDialog(), dialog);
+    EXPECT_TRUE(dialog->isVisible());
     EXPECT_EQ(dialog->areaBox()->currentText(), QStringLiteral("All Areas"));
 
     service.mapClicked(mapPosition(MapPixel{317, 76}, false), false);
