@@ -182,7 +182,7 @@ bool CTrackDoc::onCommand(int id) {
         TrackingService::instance().openSchedule(ScheduleKind::Multi, m_data.names);
         return true;
     default:
-        return false;
+        return platform::Document::onCommand(id);
     }
 }
 

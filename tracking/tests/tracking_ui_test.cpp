@@ -110,6 +110,17 @@ TEST_F(TrackingUiTest, TrackingWindowFollowsTheClockThreadWhileOpen) {
     service.setFast(false);
     EXPECT_LE(std::abs(view->clockTime() - systemTime()), 2);
 
+    // Save reaches the document through the window's command route.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("SAVED.TRK"));
+    doc->setPath(path);
+    ASSERT_TRUE(frame.routeCommand(platform::cmd::kFileSave));
+    EXPECT_FALSE(doc->isModified());
+    CTrackDoc back;
+    QString error;
+    ASSERT_TRUE(back.openFile(path, &error)) << error.toStdString();
+    EXPECT_EQ(back.data(), doc->data());
+
     frame.closeAllDocuments();
     QCoreApplication::processEvents();
     EXPECT_TRUE(QTest::qWaitFor([&] { return !service.clockThreadRunning(); }, 5000));
