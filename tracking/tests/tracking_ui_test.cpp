@@ -12,10 +12,12 @@
 #include "platform/framework_messages.h"
 #include "platform/mdi_frame.h"
 #include "platform/message_box.h"
+#include "platform/station_dir.h"
 #include "skorval/orbit_library.h"
 #include "skorval/tests/test_support.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -82,6 +84,28 @@ TEST_F(TrackingUiTest, UnknownSatelliteIsAnEmptyPlaceUntilTheElementsChange) {
     CTrackDoc damaged;
     EXPECT_FALSE(damaged.openFile(path, &error));
     EXPECT_TRUE(error.contains(QStringLiteral("5 bytes")));
+}
+
+TEST_F(TrackingUiTest, NewWindowStartsFromDefaultTrk) {
+    TrackData defaults = TrackData::defaults("NOAA");
+    defaults.names = {"NOAA 19", "", "", "", "", ""};
+    defaults.groundTrack = true;
+    QDir().mkpath(platform::StationDir::path());
+    const QString path = platform::StationDir::path() + QStringLiteral("/DEFAULT.TRK");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    const std::vector<std::uint8_t> bytes = writeTrackFile(defaults);
+    file.write(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
+    file.close();
+
+    CTrackDoc doc;
+    ASSERT_TRUE(doc.newDocument());
+    EXPECT_EQ(doc.data(), defaults);
+    EXPECT_GE(doc.satelliteSlots()[0], 1);
+    QFile::remove(path);
+    CTrackDoc plain;
+    ASSERT_TRUE(plain.newDocument());
+    EXPECT_EQ(plain.data().satelliteCount(), 0);
 }
 
 TEST_F(TrackingUiTest, TrackingWindowFollowsTheClockThreadWhileOpen) {
