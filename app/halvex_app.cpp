@@ -4,6 +4,7 @@
 #include "options_dialog.h"
 #include "reception_options.h"
 #include "startup_picture.h"
+#include "tracking_host_adapter.h"
 
 #include "imaging/boundary_map.h"
 #include "imaging/image_document_template.h"
@@ -19,6 +20,8 @@
 #include "receiver/reception/level_dialogs.h"
 #include "receiver/ui/port_test_dialog.h"
 #include "skorval/include/skorval.h"
+#include "tracking/track_document_template.h"
+#include "tracking/tracking_service.h"
 
 #include "platform/halvex_commands.h"
 #include "platform/private_messages.h"
@@ -75,6 +78,8 @@ CHalvexApp::CHalvexApp(QApplication& qapp) : m_qapp(qapp) {
 
 CHalvexApp::~CHalvexApp() {
     m_qapp.removeEventFilter(this);
+    if (m_trackingHost)
+        tracking::setTrackingHost(nullptr);
 }
 
 CHalvexApp* CHalvexApp::instance() {
@@ -264,6 +269,8 @@ bool CHalvexApp::InitInstance() {
 
     m_settings = readHalvexSettings(*m_store);
     publishSettings();
+    m_trackingHost = std::make_unique<HalvexTrackingHost>(*this);
+    tracking::setTrackingHost(m_trackingHost.get());
     {
         const std::size_t current =
             static_cast<std::size_t>(std::clamp(m_settings.locationIndex, 0, 6));
@@ -329,6 +336,7 @@ int CHalvexApp::ExitInstance() {
 void CHalvexApp::registerDocumentTypes() {
     m_frame->registerTemplate(imaging::imageDocumentTemplate());
     m_frame->registerTemplate(polar::polarDocumentTemplate());
+    m_frame->registerTemplate(tracking::trackDocumentTemplate());
 }
 
 bool CHalvexApp::eventFilter(QObject* watched, QEvent* event) {
@@ -352,6 +360,8 @@ void CHalvexApp::sendIdleNotification() {
 }
 
 bool CHalvexApp::onCommand(int id) {
+    if (tracking::TrackingService::instance().onCommand(id))
+        return true;
     switch (id) {
     case halvex::cmd::kOptions: {
         OptionsDialog dialog(m_settings, m_frame.get());
@@ -419,7 +429,9 @@ bool CHalvexApp::onCommand(int id) {
         SkorvalAddSatellite();
         return true;
     case halvex::cmd::kDeleteSatellite:
-        SkorvalDelSatellite();
+        // Tracking windows drop the satellites no longer in the database.
+        if (SkorvalDelSatellite() != 0)
+            tracking::TrackingService::instance().elementsChanged();
         return true;
     case halvex::cmd::kExportAmsat:
         SkorvalExportElements(1);
@@ -431,13 +443,16 @@ bool CHalvexApp::onCommand(int id) {
         break;
     }
     if (const int flags = elementUpdateFlags(id); flags != 0) {
-        SkorvalUpdateElements(static_cast<std::uint32_t>(flags));
+        if (SkorvalUpdateElements(static_cast<std::uint32_t>(flags)) != 0)
+            tracking::TrackingService::instance().rebuildAllViews();
         return true;
     }
     return false;
 }
 
 bool CHalvexApp::onUpdateCommand(platform::CommandState& state) {
+    if (tracking::TrackingService::instance().onUpdateCommand(state))
+        return true;
     switch (state.id) {
     case halvex::cmd::kAddSatellite:
     case halvex::cmd::kDeleteSatellite:
@@ -450,8 +465,8 @@ bool CHalvexApp::onUpdateCommand(platform::CommandState& state) {
     case halvex::cmd::kUpdateNetTrackSat:
     case halvex::cmd::kUpdateManual:
         // The element commands wait while the tracking clock runs fast or in
-        // slip mode; without tracking windows it always runs in real time.
-        state.enabled = true;
+        // slip mode.
+        state.enabled = tracking::TrackingService::instance().isRealTime();
         return true;
     case halvex::cmd::kOptions:
     case halvex::cmd::kReceptionOptions:

@@ -28,6 +28,7 @@ class CPolarReception;
 namespace app {
 
 class CMainFrame;
+class HalvexTrackingHost;
 
 // Owned by the user-interface thread.
 class CHalvexApp : public QObject, public platform::CommandTarget {
@@ -80,6 +81,7 @@ private:
     std::unique_ptr<CMainFrame> m_frame;
     std::unique_ptr<reception::CGeoReception> m_geoReception;
     std::unique_ptr<polar::CPolarReception> m_polarReception;
+    std::unique_ptr<HalvexTrackingHost> m_trackingHost;
     QString m_commandLineFile;
     bool m_started = false;
     QTimer m_idle;

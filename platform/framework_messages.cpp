@@ -8,7 +8,7 @@ const MessageTable& frameworkMessages() {
         {fwmsg::kFailedToSave, QStringLiteral("Failed to save document %1.\n%2")},
         {fwmsg::kAskToSave, QStringLiteral("Save changes to %1?")},
         {fwmsg::kUnknownType, QStringLiteral("%1\nThis file is not of a type the program opens.")},
-        {fwmsg::kNumberRange, QStringLiteral("Enter a number between %1 and %2.")},
+        {fwmsg::kNumberRange, QStringLiteral("Please enter a number between %1 and %2.")},
     };
     return table;
 }

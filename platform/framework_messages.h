@@ -11,7 +11,7 @@ inline constexpr int kFailedToOpen = 0xF100;
 inline constexpr int kFailedToSave = 0xF101;
 inline constexpr int kAskToSave = 0xF102;
 inline constexpr int kUnknownType = 0xF103;
-// A typed number outside the range a dialog field keeps: %1 and %2.
+// A number typed into a dialog lies outside its range.
 inline constexpr int kNumberRange = 0xF104;
 } // namespace fwmsg
 

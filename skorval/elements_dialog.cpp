@@ -11,6 +11,8 @@
 #include <QLocale>
 #include <QVBoxLayout>
 
+#include <ctime>
+
 namespace skorval {
 
 namespace {
@@ -63,6 +65,8 @@ ElementsDialog::ElementsDialog(const ElementsForm& initial, ElementsMode mode,
         m_epochDate->fontMetrics().horizontalAdvance(QStringLiteral("00/00/0000 00:00:00.00")) +
         12);
     grid->addWidget(m_epochDate, Epoch, 2);
+    m_epochAge = new QLabel(this);
+    grid->addWidget(m_epochAge, Epoch, 3);
 
     m_fields[Name]->setMaxLength(8);
     m_fields[Name]->setText(QString::fromStdString(initial.name));
@@ -98,6 +102,8 @@ ElementsDialog::ElementsDialog(const ElementsForm& initial, ElementsMode mode,
 void ElementsDialog::updateEpochDate() {
     const auto epoch = parseNumber(m_fields[Epoch]->text());
     m_epochDate->setText(epoch ? QString::fromStdString(epochDateText(*epoch)) : QString());
+    m_epochAge->setText(epoch ? QString::fromStdString(epochAgeText(*epoch, std::time(nullptr)))
+                              : QString());
 }
 
 std::optional<ElementsForm> ElementsDialog::readFields() {

@@ -14,6 +14,7 @@
 #include <array>
 #include <optional>
 
+class QLabel;
 class QLineEdit;
 
 namespace skorval {
@@ -39,6 +40,8 @@ public:
 
     QLineEdit* field(Field f) const { return m_fields[f]; }
     QLineEdit* epochDateLine() const { return m_epochDate; }
+    // How old the set is, so that a stale one shows.
+    QLabel* epochAgeLabel() const { return m_epochAge; }
     // The form accepted by OK.
     const ElementsForm& form() const { return m_form; }
 
@@ -54,6 +57,7 @@ private:
     ElementsValidator m_validate;
     std::array<QLineEdit*, FieldCount> m_fields{};
     QLineEdit* m_epochDate = nullptr;
+    QLabel* m_epochAge = nullptr;
     ElementsForm m_form;
 };
 

@@ -47,6 +47,23 @@ std::string epochDateText(double epoch) {
     return text;
 }
 
+std::optional<double> epochAgeDays(double epoch, std::int64_t now) {
+    if (epochDateText(epoch).empty())
+        return std::nullopt;
+    const int whole = static_cast<int>(epoch);
+    const double epochDay = epochDayNumber(whole / 1000, epoch - 1000.0 * (whole / 1000));
+    return dayNumberFromCalendarTime(now) - epochDay;
+}
+
+std::string epochAgeText(double epoch, std::int64_t now) {
+    const std::optional<double> age = epochAgeDays(epoch, now);
+    if (!age)
+        return {};
+    char text[48];
+    std::snprintf(text, sizeof(text), "%.1lf days old", *age);
+    return text;
+}
+
 int selectionScrollMaximum(int entryCount) {
     return entryCount > 24 ? (entryCount - 21) / 4 : -1;
 }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace skorval {
@@ -37,6 +38,12 @@ bool elementsFormInRange(const ElementsForm& form);
 // The epoch as "dd/mm/yyyy hh:mm:ss.ss" (UTC), or "" when its day lies beyond the
 // end of its year.
 std::string epochDateText(double epoch);
+
+// How many days before now (calendar time) the epoch lies, or nothing when the
+// epoch is not a date. Old sets predict poorly, the more so under a decay term.
+std::optional<double> epochAgeDays(double epoch, std::int64_t now);
+// The age as the dialogs and lists show it, "12.3 days old", or "".
+std::string epochAgeText(double epoch, std::int64_t now);
 
 // The selection grid shows 24 names, 4 to a row. With more entries it scrolls by
 // rows from 0 to this; with 24 or fewer the scroll bar is off (-1).

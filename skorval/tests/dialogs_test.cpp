@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QTest>
@@ -142,8 +143,10 @@ TEST_F(DialogExports, AddSatelliteThroughTheElementsDialog) {
         EXPECT_EQ(d.windowTitle(), QStringLiteral("Elements"));
         EXPECT_EQ(d.field(ElementsDialog::Epoch)->text(), QStringLiteral("95001"));
         EXPECT_EQ(d.epochDateLine()->text(), QStringLiteral("01/01/1995 00:00:00.00"));
+        EXPECT_TRUE(d.epochAgeLabel()->text().endsWith(QStringLiteral(" days old")));
         d.field(ElementsDialog::Epoch)->setText(QStringLiteral("99367"));
         EXPECT_EQ(d.epochDateLine()->text(), QString());
+        EXPECT_EQ(d.epochAgeLabel()->text(), QString());
         d.field(ElementsDialog::Epoch)->setText(QStringLiteral("26081.5"));
         d.accept(); // no name, no number
         d.field(ElementsDialog::Name)->setText(QStringLiteral("NOAA 19"));

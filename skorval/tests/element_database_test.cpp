@@ -302,6 +302,13 @@ TEST(ElementsForm, EpochDateLineAndSelectionScroll) {
     EXPECT_EQ(epochDateText(96366.75), "31/12/1996 18:00:00.00"); // a leap year
     EXPECT_EQ(epochDateText(97366.0), "");
     EXPECT_EQ(epochDateText(21024.11321805), "24/01/2021 02:43:02.04");
+    // The age of a set: 22 March 2026 06:00 against noon on 1 April 2026.
+    const std::int64_t april = utcTime(2026, 4, 1, 12, 0, 0);
+    ASSERT_TRUE(epochAgeDays(26081.25, april));
+    EXPECT_NEAR(*epochAgeDays(26081.25, april), 10.25, 1e-6);
+    EXPECT_EQ(epochAgeText(26081.25, april), "10.2 days old");
+    EXPECT_EQ(epochAgeText(21024.5, utcTime(2021, 1, 24, 0, 0, 0)), "-0.5 days old");
+    EXPECT_FALSE(epochAgeDays(99367.0, april));
     EXPECT_EQ(selectionScrollMaximum(24), -1);
     EXPECT_EQ(selectionScrollMaximum(25), 1);
     EXPECT_EQ(selectionScrollMaximum(65), 11);

@@ -6,6 +6,7 @@
 #include "skorval/database_actions.h"
 #include "skorval/day_number.h"
 #include "skorval/element_record.h"
+#include "skorval/elements_form.h"
 #include "skorval/orbit_library.h"
 #include "skorval/pass_predictor.h"
 #include "skorval/propagator.h"
@@ -189,15 +190,20 @@ int elementsList(const QStringList& args) {
         return tool::fail("elements list", QStringLiteral("usage: elements list"));
     const skorval::SlotArray records = OrbitLibrary::instance().database().snapshot();
     std::printf("slot name       catno  epoch           incl     node     ecc        perigee  "
-                "anomaly  motion       decay\n");
+                "anomaly  motion       decay         age (days)\n");
+    const std::int32_t now = OrbitLibrary::instance().now();
     for (int i = 0; i < skorval::kSlotCount; ++i) {
         const SatElements& e = records[i];
         if (!skorval::isInUse(e))
             continue;
-        std::printf("%4d %-9s %6u  %14.8f %8.4f %8.4f %9.7f %8.4f %8.4f %11.8f %11.8f\n", i,
+        // The Sun's record has no epoch; a satellite's set shows how old it is.
+        const std::optional<double> age =
+            i == 0 ? std::nullopt : skorval::epochAgeDays(skorval::combinedEpoch(e), now);
+        std::printf("%4d %-9s %6u  %14.8f %8.4f %8.4f %9.7f %8.4f %8.4f %11.8f %11.8f  %s\n", i,
                     skorval::recordName(e).c_str(), e.catalogueNumber, skorval::combinedEpoch(e),
                     e.inclinationDeg, e.ascendingNodeDeg, e.eccentricity, e.argPerigeeDeg,
-                    e.meanAnomalyDeg, e.meanMotionRevPerDay, e.decayRevPerDay2);
+                    e.meanAnomalyDeg, e.meanMotionRevPerDay, e.decayRevPerDay2,
+                    age ? qPrintable(QString::asprintf("%10.1f", *age)) : "         -");
     }
     return 0;
 }
