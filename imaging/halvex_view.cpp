@@ -85,6 +85,7 @@ CHalvexView::CHalvexView(CHalvexDoc* document, QWidget* parent)
 }
 
 CHalvexView::~CHalvexView() {
+    delete m_curves.data();
     if (m_doc)
         m_doc->setExportColours({});
     delete m_info.data();

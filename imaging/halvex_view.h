@@ -5,6 +5,8 @@
 // with its Colour menu.
 
 #include "boundary_map.h"
+#include "curves_dialog.h"
+#include "grey_curve_target.h"
 #include "info_box.h"
 #include "transect_box.h"
 #include "view_colours.h"
@@ -73,6 +75,9 @@ public:
     // "Save Co&ntents...": the window as it is now shown, and the command.
     QImage contentsImage();
     void saveContents();
+    // "Co&ntrast...": the Curves dialog of this window (one at a time).
+    void openCurves();
+    imaging::CurvesDialog* curvesDialog() const { return m_curves; }
     // Printing and preview of the whole picture.
     void print(QPrinter& printer, bool preview);
     QImage pictureImage() const { return m_image; }
@@ -136,6 +141,8 @@ private:
     std::optional<imaging::BoundaryProjection> m_boundaries;
     QPointer<imaging::InfoBox> m_info;
     QPointer<CTransectBox> m_transect;
+    std::unique_ptr<imaging::GreyCurveTarget> m_curveTarget;
+    QPointer<imaging::CurvesDialog> m_curves;
     // A drag with the left button: the anchor in picture and window points.
     bool m_dragging = false;
     imaging::Point m_anchor;

@@ -69,6 +69,9 @@ bool CHalvexView::onCommand(int id) {
     case hc::kSaveContents:
         saveContents();
         return true;
+    case hc::kImageContrast:
+        openCurves();
+        return true;
     case pc::kFilePrint:
     case pc::kFilePrintPreview:
         imaging::runPrintCommand(this, m_doc->title(), id == pc::kFilePrintPreview,
@@ -115,6 +118,9 @@ bool CHalvexView::onUpdateCommand(platform::CommandState& state) {
         return true;
     case hc::kSaveContents:
         state.enabled = !receiving;
+        return true;
+    case hc::kImageContrast:
+        state.enabled = !receiving && !m_colours->setColoursOpen();
         return true;
     case pc::kFilePrint:
     case pc::kFilePrintPreview:
@@ -212,6 +218,22 @@ QList<QMenu*> CHalvexView::createMenus(platform::MdiFrame& frame, QWidget* menuP
     for (QMenu* m : menus)
         frame.watchMenu(m);
     return menus;
+}
+
+// --- contrast ---------------------------------------------------------------------------
+
+void CHalvexView::openCurves() {
+    if (m_curves) {
+        m_curves->raise();
+        return;
+    }
+    if (!m_curveTarget)
+        m_curveTarget = std::make_unique<imaging::GreyCurveTarget>(*m_colours, *m_doc);
+    m_curves = new imaging::CurvesDialog(*m_curveTarget, m_doc->title(), this);
+    m_colours->setCurvesDialogOpen(true);
+    connect(m_curves, &QObject::destroyed, this, [this] { m_colours->setCurvesDialogOpen(false); });
+    connect(m_doc, &CHalvexDoc::histogramChanged, m_curves, &imaging::CurvesDialog::refreshHistogram);
+    m_curves->show();
 }
 
 // --- snapshots and printing ----------------------------------------------------------

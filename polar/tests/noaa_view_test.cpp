@@ -7,6 +7,7 @@
 #include "polar/ui/halvex_noaa_view.h"
 #include "polar/ui/polar_document_template.h"
 
+#include "imaging/image_commands.h"
 #include "platform/halvex_commands.h"
 #include "platform/mdi_frame.h"
 #include "platform/message_box.h"
@@ -110,6 +111,34 @@ TEST_F(NoaaViewTest, OpensOnChannelAHalfAndZoomsSwapsAndComposes) {
         EXPECT_EQ(sub->windowTitle(), title);
         frame->mdiArea()->closeAllSubWindows();
     }
+}
+
+TEST_F(NoaaViewTest, CompositeContrastComesFromItsFileAndTheCurvesHaveThreeBands) {
+    CHalvexNOAAView* view = open(writePicture(false));
+    ASSERT_NE(view, nullptr);
+    QTest::qWait(20);
+    view->setZoom(1);
+    view->setMultispectral(true, false);
+    view->openCurves();
+    ASSERT_NE(view->curvesDialog(), nullptr);
+    EXPECT_EQ(view->curvesDialog()->bands(), 3);
+
+    imaging::ContrastSettings stored = view->contrastSettings();
+    stored.contrastSet = true;
+    for (int i = 0; i < 256; ++i)
+        stored.blue[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(255 - i);
+    stored.blueCurve = {5, 250, 60, 100, 180, 200};
+    EXPECT_TRUE(view->defaultContrastPath().endsWith("down.PCF"));
+    ASSERT_TRUE(imaging::writeContrastFile(view->defaultContrastPath(), stored));
+    ASSERT_TRUE(view->onCommand(imaging::cmd::kLoadDefaultPalette));
+    EXPECT_EQ(view->contrastSettings().blue, stored.blue);
+    EXPECT_EQ(view->contrastSettings().blueCurve, stored.blueCurve);
+    // Red and green from channel A (60), blue through the loaded table from 200.
+    EXPECT_EQ(view->exportImage().pixel(10, 10) & 0xff, 55u);
+
+    // Leaving the composite gives the dialog one band again.
+    view->setMultispectral(false);
+    EXPECT_EQ(view->curvesDialog()->bands(), 1);
 }
 
 TEST_F(NoaaViewTest, ZoomToCursorTakesTheHalfUnderThePoint) {

@@ -73,6 +73,7 @@ CHalvexNOAAView::CHalvexNOAAView(CHalvexNOAADoc* document, QWidget* parent)
 }
 
 CHalvexNOAAView::~CHalvexNOAAView() {
+    delete m_curves.data();
     if (m_doc)
         m_doc->setExportColours({});
     delete m_info.data();

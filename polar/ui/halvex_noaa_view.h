@@ -12,6 +12,8 @@
 #include "polar/polar_view_geometry.h"
 
 #include "imaging/colour_table.h"
+#include "imaging/curves_dialog.h"
+#include "imaging/grey_curve_target.h"
 #include "imaging/info_box.h"
 #include "imaging/transect_box.h"
 #include "imaging/view_colours.h"
@@ -38,7 +40,9 @@ inline constexpr int kExport = 32961;
 } // namespace polar::cmd
 
 // Owned by its child frame on the user-interface thread.
-class CHalvexNOAAView : public QAbstractScrollArea, public platform::CommandTarget {
+class CHalvexNOAAView : public QAbstractScrollArea,
+                        public platform::CommandTarget,
+                        public imaging::CurveTarget {
     Q_OBJECT
 public:
     explicit CHalvexNOAAView(CHalvexNOAADoc* document, QWidget* parent = nullptr);
@@ -105,6 +109,22 @@ public:
     QString configurationText() const;
     bool applyPlacementLine(const QString& line);
 
+    // --- contrast ------------------------------------------------------------------------
+    // "Set Co&ntrast...": one grey band, or the composite's red, green and blue.
+    void openCurves();
+    imaging::CurvesDialog* curvesDialog() const { return m_curves; }
+    int curveBands() const override;
+    imaging::CurveParameters bandCurve(int band) const override;
+    void applyCurve(int band, const imaging::CurveParameters& curve,
+                    const imaging::TransferTable& table) override;
+    std::vector<imaging::GreyLimits> automaticBandLimits() override;
+    imaging::Histogram bandHistogram(int band) const override;
+    // The composite's contrast as its file keeps it, and back.
+    imaging::ContrastSettings contrastSettings() const;
+    void setContrastSettings(const imaging::ContrastSettings& settings);
+    // The contrast file beside the picture (name up to its first '.', ".PCF").
+    QString defaultContrastPath() const;
+
     // The part of the picture in view (or the dragged area) becomes the
     // document's area histogram.
     void updateVisibleHistogram();
@@ -142,6 +162,8 @@ private:
     void bandEqualize();
     std::pair<imaging::Histogram, std::uint32_t> halfHistogram(int half) const;
     void exportCommand();
+    void loadContrastCommand();
+    void saveContrastCommand();
     QRect normalFrameGeometry() const;
 
     QPointer<CHalvexNOAADoc> m_doc;
@@ -159,6 +181,10 @@ private:
     std::optional<QRect> m_area;
     QPointer<imaging::InfoBox> m_info;
     QPointer<CTransectBox> m_transect;
+    std::unique_ptr<imaging::GreyCurveTarget> m_greyCurve;
+    QPointer<imaging::CurvesDialog> m_curves;
+    std::array<imaging::CurveParameters, 3> m_bandCurves{};
+    bool m_bandContrastSet = false;
     bool m_dragging = false;
     polar::PicturePoint m_anchor;
     QPoint m_anchorWindow;
