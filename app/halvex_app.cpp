@@ -336,6 +336,7 @@ int CHalvexApp::ExitInstance() {
 void CHalvexApp::registerDocumentTypes() {
     m_frame->registerTemplate(imaging::imageDocumentTemplate());
     m_frame->registerTemplate(polar::polarDocumentTemplate());
+    m_frame->registerTemplate(polar::sectionDocumentTemplate());
     m_frame->registerTemplate(tracking::trackDocumentTemplate());
 }
 

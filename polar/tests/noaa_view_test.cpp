@@ -4,6 +4,7 @@
 
 #include "polar/noa_file.h"
 #include "polar/ui/halvex_noaa_doc.h"
+#include "polar/ui/halvex_noaa_sect_doc.h"
 #include "polar/ui/halvex_noaa_view.h"
 #include "polar/ui/polar_document_template.h"
 
@@ -139,6 +140,42 @@ TEST_F(NoaaViewTest, CompositeContrastComesFromItsFileAndTheCurvesHaveThreeBands
     // Leaving the composite gives the dialog one band again.
     view->setMultispectral(false);
     EXPECT_EQ(view->curvesDialog()->bands(), 1);
+}
+
+TEST_F(NoaaViewTest, SectionSavedFromTheWindowOpensFiltersAndSavesAgain) {
+    frame->registerTemplate(sectionDocumentTemplate());
+    CHalvexNOAAView* view = open(writePicture(false));
+    ASSERT_NE(view, nullptr);
+    QTest::qWait(20);
+    view->setZoom(1);
+    view->setShownHalf(1040);
+    view->setScrollPosition({0, 0});
+    const QString cut = dir.filePath("cut.NSC");
+    ASSERT_TRUE(view->saveSection(cut));
+    platform::Document* doc = frame->openDocumentFile(cut);
+    auto* section = qobject_cast<CHalvexNOAASectDoc*>(doc);
+    ASSERT_NE(section, nullptr);
+    EXPECT_EQ(section->pictureWidth(), 1040);
+    EXPECT_EQ(section->GetPixel(5, 0), 200);   // the right half of the picture
+    EXPECT_EQ(section->GetPixel(5, 299), 200);
+    EXPECT_EQ(section->GetPixel(5, 300), 0);    // below the 300 lines held
+    platform::CommandState invert;
+    invert.id = halvex::cmd::kInvert;
+    ASSERT_TRUE(section->onUpdateCommand(invert));
+    EXPECT_FALSE(invert.enabled); // the turn belongs to whole pictures
+    ASSERT_TRUE(section->onCommand(imaging::cmd::kSmooth));
+    // The edge between the picture and the black below is smoothed.
+    EXPECT_EQ(section->GetPixel(5, 299), (200 * 6) / 9);
+    const QString again = dir.filePath("again.NSC");
+    ASSERT_TRUE(section->saveFile(again, nullptr));
+    QFile f(again);
+    EXPECT_EQ(f.size(), 832000);
+    // A file of another length is no section.
+    QFile bad(dir.filePath("bad.NSC"));
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write(QByteArray(1000, '\x01'));
+    bad.close();
+    EXPECT_EQ(frame->openDocumentFile(bad.fileName()), nullptr);
 }
 
 TEST_F(NoaaViewTest, ZoomToCursorTakesTheHalfUnderThePoint) {

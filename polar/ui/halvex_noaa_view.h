@@ -119,6 +119,10 @@ public:
                     const imaging::TransferTable& table) override;
     std::vector<imaging::GreyLimits> automaticBandLimits() override;
     imaging::Histogram bandHistogram(int band) const override;
+    // "Save Section": the 1040 x 800 cut at the top of the window as a .NSC file,
+    // or as a bitmap in the window's colours. False when nothing was written.
+    bool saveSection(const QString& path, QString* error = nullptr);
+
     // The composite's contrast as its file keeps it, and back.
     imaging::ContrastSettings contrastSettings() const;
     void setContrastSettings(const imaging::ContrastSettings& settings);
@@ -163,6 +167,7 @@ private:
     std::pair<imaging::Histogram, std::uint32_t> halfHistogram(int half) const;
     void exportCommand();
     void loadContrastCommand();
+    void saveSectionCommand();
     void saveContrastCommand();
     QRect normalFrameGeometry() const;
 

@@ -3,7 +3,11 @@
 
 #include "halvex_noaa_view.h"
 
+#include "polar/polar_section.h"
+
 #include "imaging/colour_algorithms.h"
+#include "platform/bmp_writer.h"
+#include "platform/file_io.h"
 #include "imaging/palette_file.h"
 #include "platform/framework_messages.h"
 #include "platform/message_box.h"
@@ -17,6 +21,7 @@
 #include "platform/mdi_frame.h"
 #include "platform/picture_drawing.h"
 
+#include <QFileInfo>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPainter>
@@ -239,6 +244,46 @@ void CHalvexNOAAView::saveContrastCommand() {
                                {dialog.path(), error}});
 }
 
+// --- sections ---------------------------------------------------------------------------------
+
+bool CHalvexNOAAView::saveSection(const QString& path, QString* error) {
+    const polar::PolarPicture& p = m_doc->picture();
+    const int top = polar::sectionTopRow(scrollPosition().y(), m_geometry.pictureHeight(),
+                                         m_geometry.zoomedHeight());
+    const int first = polar::sectionFirstColumn(p.satelliteType(), p.ascending(),
+                                                m_multispectral ? m_savedHalf : m_geometry.shownHalf());
+    if (QFileInfo(path).suffix().compare(QLatin1String("bmp"), Qt::CaseInsensitive) == 0) {
+        platform::Bmp8Layout layout;
+        layout.width = polar::kSectionWidth;
+        layout.height = polar::kSectionHeight;
+        return platform::writeFileAtomically(
+            path,
+            platform::encodeBmp8(layout, m_colours->table().bmpColours(),
+                                 polar::cutSectionBottomUp(p, top, first)),
+            error);
+    }
+    return polar::writeSectionFile(path, polar::cutSection(p, top, first), error);
+}
+
+void CHalvexNOAAView::saveSectionCommand() {
+    platform::CNamedFileDialog dialog(
+        platform::CNamedFileDialog::Mode::Save, QStringLiteral("Save Section"), QStringLiteral("NSC"),
+        QStringLiteral("Polar Section (*.NSC)|*.NSC|Windows Bitmap (*.BMP)|*.BMP||"));
+    dialog.setConfirmOverwrite(true);
+    if (!dialog.exec(this))
+        return;
+    QString error;
+    if (!saveSection(dialog.path(), &error)) {
+        platform::showMessage(this, platform::frameworkMessages(), platform::fwmsg::kFailedToSave,
+                              {QMessageBox::Warning, QMessageBox::Ok, QMessageBox::NoButton,
+                               {dialog.path(), error}});
+        return;
+    }
+    if (QFileInfo(dialog.path()).suffix().compare(QLatin1String("nsc"), Qt::CaseInsensitive) == 0)
+        if (platform::MdiFrame* frame = platform::MdiFrame::instance())
+            frame->addRecentFile(dialog.path());
+}
+
 // --- commands ------------------------------------------------------------------------------
 
 bool CHalvexNOAAView::onCommand(int id) {
@@ -279,6 +324,9 @@ bool CHalvexNOAAView::onCommand(int id) {
         return true;
     case hc::kImageContrast:
         openCurves();
+        return true;
+    case hc::kSaveSection:
+        saveSectionCommand();
         return true;
     case ic::kLoadPalette:
         if (m_multispectral) {
@@ -380,6 +428,9 @@ bool CHalvexNOAAView::onUpdateCommand(platform::CommandState& state) {
         return true;
     case hc::kImageContrast:
         state.enabled = !m_receiving && !m_colours->setColoursOpen();
+        return true;
+    case hc::kSaveSection:
+        state.enabled = zoom() > 0;
         return true;
     case ic::kSetColours:
         if (m_multispectral || m_receiving) {

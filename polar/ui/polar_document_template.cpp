@@ -1,7 +1,10 @@
 #include "polar_document_template.h"
 
 #include "halvex_noaa_doc.h"
+#include "halvex_noaa_sect_doc.h"
 #include "halvex_noaa_view.h"
+
+#include "imaging/halvex_view.h"
 
 #include "platform/child_frame.h"
 #include "platform/mdi_frame.h"
@@ -32,6 +35,22 @@ platform::DocumentTemplate polarDocumentTemplate() {
         return CHalvexNOAAView::createMenus(*frame, frame);
     };
     t.makeFileItems = [](platform::MdiFrame* frame) { return CHalvexNOAAView::fileItems(*frame); };
+    return t;
+}
+
+platform::DocumentTemplate sectionDocumentTemplate() {
+    platform::DocumentTemplate t;
+    t.name = QStringLiteral("Section");
+    t.typeName = QStringLiteral("NOAA Section");
+    t.extension = QStringLiteral(".nsc");
+    t.filter = QStringLiteral("NOAA Section (*.nsc)");
+    t.makeDocument = [] { return new CHalvexNOAASectDoc; };
+    t.makeView = [](platform::Document* document, QWidget* parent) -> QWidget* {
+        auto* doc = qobject_cast<CHalvexNOAASectDoc*>(document);
+        return doc ? new CHalvexView(doc, parent) : nullptr;
+    };
+    t.makeMenus = [](platform::MdiFrame* frame) { return CHalvexView::createMenus(*frame, frame); };
+    t.makeFileItems = [](platform::MdiFrame* frame) { return CHalvexView::fileItems(*frame); };
     return t;
 }
 

@@ -7,5 +7,8 @@
 namespace polar {
 
 platform::DocumentTemplate polarDocumentTemplate();
+// The "Section" document type: 1040 x 800 polar sections in .NSC files, shown
+// in a geostationary picture window.
+platform::DocumentTemplate sectionDocumentTemplate();
 
 } // namespace polar

@@ -11,16 +11,19 @@ constexpr std::size_t kMaxTitleLength = 39;
 
 } // namespace
 
-GeoPicture::GeoPicture() : m_pixels(kPictureBytes, 0) {}
+GeoPicture::GeoPicture(int width)
+    : m_width(std::max(1, width)),
+      m_pixels(static_cast<std::size_t>(m_width) * kPictureHeight, 0) {}
 
 std::span<std::uint8_t> GeoPicture::bufferRow(int row) {
-    return std::span<std::uint8_t>(m_pixels).subspan(static_cast<std::size_t>(row) * kPictureWidth,
-                                                     kPictureWidth);
+    return std::span<std::uint8_t>(m_pixels).subspan(static_cast<std::size_t>(row) * static_cast<std::size_t>(m_width),
+                                                     static_cast<std::size_t>(m_width));
 }
 
 std::span<const std::uint8_t> GeoPicture::bufferRow(int row) const {
     return std::span<const std::uint8_t>(m_pixels).subspan(
-        static_cast<std::size_t>(row) * kPictureWidth, kPictureWidth);
+        static_cast<std::size_t>(row) * static_cast<std::size_t>(m_width),
+        static_cast<std::size_t>(m_width));
 }
 
 void GeoPicture::clearPixels() {
@@ -28,9 +31,9 @@ void GeoPicture::clearPixels() {
 }
 
 int GeoPicture::pixel(int x, int y) const {
-    if (x < 0 || x >= kPictureWidth || y < 0 || y >= kPictureHeight)
+    if (x < 0 || x >= m_width || y < 0 || y >= kPictureHeight)
         return 0;
-    return m_pixels[static_cast<std::size_t>(kPictureHeight - 1 - y) * kPictureWidth +
+    return m_pixels[static_cast<std::size_t>(kPictureHeight - 1 - y) * static_cast<std::size_t>(m_width) +
                     static_cast<std::size_t>(x)];
 }
 
@@ -55,7 +58,7 @@ const Histogram& GeoPicture::histogram() const {
 }
 
 std::uint32_t GeoPicture::pixelCount() const {
-    return m_areaFlag ? m_areaPixelCount : static_cast<std::uint32_t>(kPictureBytes);
+    return m_areaFlag ? m_areaPixelCount : static_cast<std::uint32_t>(m_pixels.size());
 }
 
 void GeoPicture::makeHistogram() {
@@ -66,13 +69,13 @@ void GeoPicture::makeHistogram() {
 }
 
 void GeoPicture::makeAreaHistogram(int x0, int y0, int x1, int y1) {
-    x0 = std::clamp(x0, 0, kPictureWidth - 1);
-    x1 = std::clamp(x1, 0, kPictureWidth - 1);
+    x0 = std::clamp(x0, 0, m_width - 1);
+    x1 = std::clamp(x1, 0, m_width - 1);
     y0 = std::clamp(y0, 0, kPictureHeight - 1);
     y1 = std::clamp(y1, 0, kPictureHeight - 1);
     if (x0 == x1) {
         x0 = 0;
-        x1 = kPictureWidth - 1;
+        x1 = m_width - 1;
     }
     if (y0 == y1) {
         y0 = 0;

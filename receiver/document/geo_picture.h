@@ -1,7 +1,8 @@
 #pragma once
 // A geostationary picture in memory: 840 x 800 unsigned bytes with its name,
 // title, satellite type and overlay flag, and the histograms that the colour,
-// filter and temperature code work from.
+// filter and temperature code work from. A polar section is the same picture
+// 1040 pixels wide.
 //
 // Rows are stored bottom-up, as the decoder fills them: buffer row 0 is the
 // bottom line of the picture, buffer row 799 the top. "Picture row" y counts
@@ -31,9 +32,9 @@ using Histogram = std::array<std::uint32_t, 256>;
 // user-interface thread.
 class GeoPicture {
 public:
-    GeoPicture();
+    explicit GeoPicture(int width = kPictureWidth);
 
-    int width() const { return kPictureWidth; }
+    int width() const { return m_width; }
     int height() const { return kPictureHeight; }
 
     std::uint8_t* bits() { return m_pixels.data(); }
@@ -75,6 +76,7 @@ public:
     bool areaFlag() const { return m_areaFlag; }
 
 private:
+    int m_width;
     std::vector<std::uint8_t> m_pixels;
     std::string m_name;
     std::string m_title;

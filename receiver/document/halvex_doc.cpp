@@ -64,13 +64,19 @@ CHalvexDoc::CHalvexDoc(QObject* parent) : platform::Document(parent) {
     m_calibration.loadDefault();
 }
 
+CHalvexDoc::CHalvexDoc(int pictureWidth, QObject* parent)
+    : platform::Document(parent), m_width(pictureWidth) {
+    allocatePicture();
+    m_calibration.loadDefault();
+}
+
 CHalvexDoc::~CHalvexDoc() = default;
 
 bool CHalvexDoc::allocatePicture() {
     if (m_picture)
         return true;
     try {
-        m_picture = std::make_unique<geodoc::GeoPicture>();
+        m_picture = std::make_unique<geodoc::GeoPicture>(m_width);
         return true;
     } catch (const std::bad_alloc&) {
         return false;
@@ -160,7 +166,7 @@ bool CHalvexDoc::saveAs(QWidget* dialogParent) {
 void CHalvexDoc::filter(imaging::PictureFilter filter, const QString& caption) {
     if (!m_picture)
         return;
-    imaging::applyFilter(filter, m_picture->pixels(), geodoc::kPictureWidth, geodoc::kPictureHeight,
+    imaging::applyFilter(filter, m_picture->pixels(), m_picture->width(), m_picture->height(),
                          progressTo(caption));
     endProgress(caption);
     MakeHistogram();
@@ -172,7 +178,7 @@ void CHalvexDoc::invert() {
     if (!m_picture)
         return;
     // The histogram of a turned picture is the same.
-    imaging::rotate180(m_picture->pixels(), geodoc::kPictureWidth, geodoc::kPictureHeight,
+    imaging::rotate180(m_picture->pixels(), m_picture->width(), m_picture->height(),
                        progressTo(kInvertCaption));
     endProgress(kInvertCaption);
     setModified(true);

@@ -24,6 +24,8 @@ class CHalvexDoc : public platform::Document, public imaging::ImageDocumentOps {
     Q_OBJECT
 public:
     explicit CHalvexDoc(QObject* parent = nullptr);
+    // A picture of another width: the polar section is 1040 pixels wide.
+    CHalvexDoc(int pictureWidth, QObject* parent);
     ~CHalvexDoc() override;
 
     // A document for a reception, titled "New Image".
@@ -66,6 +68,7 @@ public:
     void setExportColours(ColourSource source) { m_exportColours = std::move(source); }
     // The next save writes a bitmap instead of the .DAT form.
     void setBitmapExport(bool on) { m_bitmapExport = on; }
+    bool bitmapExport() const { return m_bitmapExport; }
 
     // "Add Overlay..." without its dialog: burns the mask into all 800 lines
     // with progress. A mask that did not load changes no pixel and clears the
@@ -85,7 +88,7 @@ public:
     int GetTemperature(int level) const override;
     bool HasTemperatureCalibration() const override;
     int GetOverlayFlag() const override;
-    int pictureWidth() const override { return geodoc::kPictureWidth; }
+    int pictureWidth() const override { return m_width; }
     int pictureHeight() const override { return geodoc::kPictureHeight; }
     std::string pictureName() const override { return m_picture->name(); }
     int satelliteType() const override { return m_picture->satelliteType(); }
@@ -106,6 +109,7 @@ private:
     ColourSource m_exportColours;
     bool m_receptionDocument = false;
     bool m_live = false;
+    int m_width = geodoc::kPictureWidth;
     bool m_oldForm = false;
     bool m_bitmapExport = false;
 };

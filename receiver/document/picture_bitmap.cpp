@@ -7,8 +7,8 @@ namespace geodoc {
 std::vector<std::uint8_t> encodePictureBitmap(const GeoPicture& picture,
                                               const platform::BmpColourTable& colours) {
     platform::Bmp8Layout layout;
-    layout.width = kPictureWidth;
-    layout.height = kPictureHeight;
+    layout.width = picture.width();
+    layout.height = picture.height();
     return platform::encodeBmp8(layout, colours, picture.pixels());
 }
 

@@ -1,4 +1,5 @@
-// halvex-tool process: the Process menu's filters on picture files, in the
+// halvex-tool process: the Process menu's filters on picture files (geostationary,
+// polar and polar sections), in the
 // order given, for batch work. The result is the same picture the window
 // commands make, written in the type it was read.
 
@@ -6,6 +7,7 @@
 
 #include "imaging/image_filters.h"
 #include "polar/noa_file.h"
+#include "polar/polar_section.h"
 #include "receiver/document/dat_file.h"
 
 #include <QFileInfo>
@@ -86,6 +88,22 @@ int processNoa(const QString& in, const QString& out, const std::vector<Step>& s
     return 0;
 }
 
+int processNsc(const QString& in, const QString& out, const std::vector<Step>& steps) {
+    QString error;
+    auto rows = polar::readSectionFile(in, &error);
+    if (!rows)
+        return fail("process", QStringLiteral("cannot read %1: %2").arg(in, error));
+    for (Step step : steps) {
+        // A section keeps the way up of the picture it was cut from.
+        if (step == Step::Invert)
+            return fail("process", QStringLiteral("sections are not turned; --invert is for .DAT and .NOA"));
+        imaging::applyFilter(filterOf(step), *rows, polar::kSectionWidth, polar::kSectionHeight);
+    }
+    if (!polar::writeSectionFile(out, *rows, &error))
+        return fail("process", QStringLiteral("cannot write %1: %2").arg(out, error));
+    return 0;
+}
+
 int process(const QStringList& args) {
     QStringList files;
     std::vector<Step> steps;
@@ -112,11 +130,13 @@ int process(const QStringList& args) {
         return processDat(files[0], files[1], steps);
     if (suffix == QLatin1String("noa"))
         return processNoa(files[0], files[1], steps);
-    return fail("process", QStringLiteral("%1 is neither a .DAT nor a .NOA picture").arg(files[0]));
+    if (suffix == QLatin1String("nsc"))
+        return processNsc(files[0], files[1], steps);
+    return fail("process", QStringLiteral("%1 is not a .DAT, .NOA or .NSC picture").arg(files[0]));
 }
 
 const ToolCommandRegistration kProcess({"process", "IN OUT [--smooth] [--edge] [--median] [--invert]",
-                                        "filter a .DAT or .NOA picture in the order given",
+                                        "filter a .DAT, .NOA or .NSC picture in the order given",
                                         &process});
 
 } // namespace
