@@ -5,6 +5,7 @@
 
 #include "tool_command.h"
 
+#include "imaging/contrast_curve.h"
 #include "imaging/image_filters.h"
 #include "polar/noa_file.h"
 #include "polar/polar_section.h"
@@ -19,7 +20,11 @@ namespace tool {
 
 namespace {
 
-enum class Step { Smooth, Edge, Median, Invert };
+enum class Step { Smooth, Edge, Median, Invert, Contrast };
+
+// A contrast file's grey curve, baked into the pixels: each value becomes
+// what the window would show for it.
+imaging::TransferTable g_contrast{};
 
 // The held lines of a polar picture as one picture, top row first, and back.
 std::vector<std::uint8_t> heldRows(const polar::PolarPicture& p) {
@@ -41,6 +46,11 @@ void storeRows(polar::PolarPicture& p, const std::vector<std::uint8_t>& rows) {
                        static_cast<std::size_t>(p.width())));
 }
 
+void applyContrast(std::span<std::uint8_t> pixels) {
+    for (std::uint8_t& v : pixels)
+        v = g_contrast[v];
+}
+
 imaging::PictureFilter filterOf(Step step) {
     switch (step) {
     case Step::Smooth:
@@ -58,7 +68,9 @@ int processDat(const QString& in, const QString& out, const std::vector<Step>& s
     if (!geodoc::readDatFile(in, picture, nullptr, &error))
         return fail("process", QStringLiteral("cannot read %1: %2").arg(in, error));
     for (Step step : steps) {
-        if (step == Step::Invert)
+        if (step == Step::Contrast)
+            applyContrast(picture.pixels());
+        else if (step == Step::Invert)
             imaging::rotate180(picture.pixels(), picture.width(), picture.height());
         else
             imaging::applyFilter(filterOf(step), picture.pixels(), picture.width(), picture.height());
@@ -80,7 +92,10 @@ int processNoa(const QString& in, const QString& out, const std::vector<Step>& s
             continue;
         }
         std::vector<std::uint8_t> rows = heldRows(picture);
-        imaging::applyFilter(filterOf(step), rows, picture.width(), picture.lineCount());
+        if (step == Step::Contrast)
+            applyContrast(rows);
+        else
+            imaging::applyFilter(filterOf(step), rows, picture.width(), picture.lineCount());
         storeRows(picture, rows);
     }
     if (!polar::writeNoaFile(out, picture, &error))
@@ -97,7 +112,10 @@ int processNsc(const QString& in, const QString& out, const std::vector<Step>& s
         // A section keeps the way up of the picture it was cut from.
         if (step == Step::Invert)
             return fail("process", QStringLiteral("sections are not turned; --invert is for .DAT and .NOA"));
-        imaging::applyFilter(filterOf(step), *rows, polar::kSectionWidth, polar::kSectionHeight);
+        if (step == Step::Contrast)
+            applyContrast(*rows);
+        else
+            imaging::applyFilter(filterOf(step), *rows, polar::kSectionWidth, polar::kSectionHeight);
     }
     if (!polar::writeSectionFile(out, *rows, &error))
         return fail("process", QStringLiteral("cannot write %1: %2").arg(out, error));
@@ -107,8 +125,18 @@ int processNsc(const QString& in, const QString& out, const std::vector<Step>& s
 int process(const QStringList& args) {
     QStringList files;
     std::vector<Step> steps;
-    for (const QString& a : args) {
-        if (a == QLatin1String("--smooth"))
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString& a = args[i];
+        if (a == QLatin1String("--contrast")) {
+            if (i + 1 >= args.size())
+                return fail("process", QStringLiteral("--contrast needs a .PCF file"));
+            QString error;
+            const auto settings = imaging::readContrastFile(args[++i], &error);
+            if (!settings)
+                return fail("process", QStringLiteral("cannot use %1: %2").arg(args[i], error));
+            g_contrast = imaging::curveTable(settings->single);
+            steps.push_back(Step::Contrast);
+        } else if (a == QLatin1String("--smooth"))
             steps.push_back(Step::Smooth);
         else if (a == QLatin1String("--edge"))
             steps.push_back(Step::Edge);
@@ -135,7 +163,7 @@ int process(const QStringList& args) {
     return fail("process", QStringLiteral("%1 is not a .DAT, .NOA or .NSC picture").arg(files[0]));
 }
 
-const ToolCommandRegistration kProcess({"process", "IN OUT [--smooth] [--edge] [--median] [--invert]",
+const ToolCommandRegistration kProcess({"process", "IN OUT [--smooth] [--edge] [--median] [--invert] [--contrast FILE.PCF]",
                                         "filter a .DAT, .NOA or .NSC picture in the order given",
                                         &process});
 
