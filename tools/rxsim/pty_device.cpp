@@ -16,6 +16,8 @@ namespace synth {
 namespace {
 
 constexpr int kTickMs = 2;
+// How long a full terminal is given to drain before its bytes are dropped.
+constexpr int kDrainWaitMs = 2000;
 
 bool fail(std::string* error, const std::string& what) {
     if (error)
@@ -97,11 +99,20 @@ void PtyDevice::run(InterfaceModel& model, std::uint64_t endIndex) {
         out.clear();
         model.produce(nowMs, out);
         std::size_t sent = 0;
-        while (sent < out.size()) {
+        while (sent < out.size() && !m_stop.load()) {
             const ssize_t n = ::write(m_master, out.data() + sent, out.size() - sent);
-            if (n <= 0)
-                break; // nobody reads: the bytes are lost, as on a serial line
-            sent += static_cast<std::size_t>(n);
+            if (n > 0) {
+                sent += static_cast<std::size_t>(n);
+                continue;
+            }
+            // A burst (the signal of a new picture is made at its start) may
+            // outrun a reader that is only slow: give it a moment to drain the
+            // terminal. A reader that does not come back loses the bytes, as on
+            // a serial line.
+            pollfd w{m_master, POLLOUT, 0};
+            if (n < 0 && errno == EAGAIN && ::poll(&w, 1, kDrainWaitMs) > 0 && (w.revents & POLLOUT))
+                continue;
+            break;
         }
         if (endIndex != 0 && model.programmeIndex() >= endIndex)
             break;
