@@ -22,6 +22,17 @@ std::optional<QByteArray> readFile(const std::string& path) {
     return file.read(kMaxElementFileBytes);
 }
 
+// A change made without the table shared with the other programs would be lost
+// to theirs, or overwrite them: it is refused before the user is asked anything.
+bool refusedWithoutSharedTable(OrbitLibrary& library, UserInterface& ui) {
+    if (library.database().canChange())
+        return false;
+    ui.showMessage(kMessageTableNotShared,
+                   {QString::fromStdString(library.database().table().problem())},
+                   MessageIcon::Stop);
+    return true;
+}
+
 // Chooses the satellite for an edit or a delete; the Sun is never offered.
 std::optional<std::string> chooseSatellite(OrbitLibrary& library, UserInterface& ui) {
     const std::vector<std::string> entries = library.database().selectionEntries(true);
@@ -125,6 +136,8 @@ QString satellitesUpdatedText(int count) {
 }
 
 void addSatelliteAction(OrbitLibrary& library, UserInterface& ui) {
+    if (refusedWithoutSharedTable(library, ui))
+        return;
     ElementDatabase& db = library.database();
     if (db.freeSlot() < 0) {
         ui.showMessage(int(AddOutcome::DatabaseFull), {}, MessageIcon::Stop);
@@ -150,6 +163,8 @@ void addSatelliteAction(OrbitLibrary& library, UserInterface& ui) {
 }
 
 int deleteSatelliteAction(OrbitLibrary& library, UserInterface& ui) {
+    if (refusedWithoutSharedTable(library, ui))
+        return 0;
     const auto name = chooseSatellite(library, ui);
     if (!name)
         return 0;
@@ -165,6 +180,8 @@ int deleteSatelliteAction(OrbitLibrary& library, UserInterface& ui) {
 }
 
 int editSatelliteAction(OrbitLibrary& library, UserInterface& ui) {
+    if (refusedWithoutSharedTable(library, ui))
+        return 0;
     const auto name = chooseSatellite(library, ui);
     if (!name)
         return 0;
@@ -182,6 +199,10 @@ int editSatelliteAction(OrbitLibrary& library, UserInterface& ui) {
 }
 
 int updateElementsAction(OrbitLibrary& library, UserInterface& ui, std::uint32_t flags) {
+    constexpr std::uint32_t kChanges = SKORVAL_UPDATE_EDIT | SKORVAL_UPDATE_DATABASE |
+                                       SKORVAL_UPDATE_AMSAT | SKORVAL_UPDATE_TWO_LINE;
+    if ((flags & kChanges) != 0 && refusedWithoutSharedTable(library, ui))
+        return 0;
     if (flags & SKORVAL_UPDATE_EDIT)
         return editSatelliteAction(library, ui);
     if (flags & SKORVAL_UPDATE_INTERNET)
