@@ -179,6 +179,10 @@ int elementsImport(const QStringList& args) {
     const int updates = skorval::importElementsFile(OrbitLibrary::instance(),
                                                     QFile::encodeName(args[0]).toStdString(),
                                                     *formatOption(args[1]), progress);
+    if (updates == skorval::kImportTooLarge)
+        return tool::fail(cmd, QStringLiteral("%1 is larger than %2 MiB: not an element file")
+                                   .arg(args[0])
+                                   .arg(skorval::kMaxElementFileBytes / (1024 * 1024)));
     if (updates < 0)
         return tool::fail(cmd, QStringLiteral("cannot read %1").arg(args[0]));
     if (updates == 0) {
