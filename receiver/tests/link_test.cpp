@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
 #include <thread>
 
@@ -154,9 +155,18 @@ TEST(ReceiverLink, GeostationaryWorkerBorrowingFromPolarWaitsOrTakesOver) {
         EXPECT_EQ(geo.outputs().state, expected);
         EXPECT_EQ(geo.link()->interfaceType(), InterfaceType::B);
         geo.stop();
+        // The device reads on its own thread: a marker byte from the owner, once
+        // recorded, shows that every byte before it has been recorded too.
+        constexpr std::uint8_t kMarker = 0x5A;
+        ASSERT_TRUE(polar.WriteCommand(std::array<std::uint8_t, 1>{kMarker}));
+        ASSERT_TRUE(waitFor([&] {
+            const auto all = device.commands();
+            return all.size() > before && all.back() == kMarker;
+        }));
         // A borrower never resets the interface; an idle polar side gets the
         // geostationary select byte.
-        const auto sent = after(device.commands(), before);
+        auto sent = after(device.commands(), before);
+        sent.pop_back();
         EXPECT_EQ(sent, polarIdle ? std::vector<std::uint8_t>{0x00} : std::vector<std::uint8_t>{});
     }
     EXPECT_EQ(device.resetRequests(), 1);
