@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const SatElements e = skorval::readFileRecord(
             {data + k * skorval::kFileRecordBytes, skorval::kFileRecordBytes});
         skorval::recordName(e);
-        fuzzing::followOrbit(e);
+        fuzzing::followOrbit(e, k == 0);
     }
     return 0;
 }

@@ -11,13 +11,17 @@
 
 namespace fuzzing {
 
-inline void followOrbit(const SatElements& record) {
+// The rise-and-set search is slow (days of orbit in small steps), so callers
+// with many records search from the first only.
+inline void followOrbit(const SatElements& record, bool searchPass = true) {
     skorval::SatState state;
     skorval::deriveState(record, false, state);
     if (!state.inUse)
         return;
     const double t = skorval::dayNumberFromCalendarTime(1714564800);
     skorval::commitPosition(state, skorval::propagate(state, t));
+    if (!searchPass)
+        return;
     const skorval::Observer observer =
         skorval::makeObserver(skorval::kDefaultLatitudeDeg, skorval::kDefaultWestLongitudeDeg);
     skorval::PassPredictor(observer, state).nextEvent(t);
