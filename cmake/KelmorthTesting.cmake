@@ -1,6 +1,7 @@
 # Every test program runs through cmake/run-test, which gives it the offscreen Qt
-# platform and a temporary home, settings, data and runtime directory of its
-# own, so that plain `ctest` (also with --parallel) needs no environment.
+# platform, a temporary home, settings, data and runtime directory of its own and
+# the sanitizers' suppression files, so that plain `ctest` (also with --parallel)
+# needs no environment.
 set(KELMORTH_TEST_LAUNCHER ${CMAKE_SOURCE_DIR}/cmake/run-test)
 
 # kelmorth_add_gtest(NAME [QAPP] SOURCES a.cpp b.cpp LIBS lib1 lib2)
@@ -20,10 +21,7 @@ function(kelmorth_add_gtest name)
     endif()
     # Discovery and every test run go through the launcher.
     set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR ${KELMORTH_TEST_LAUNCHER})
-    # One variable only: a list here would be split into separate properties.
-    gtest_discover_tests(${name}
-        DISCOVERY_TIMEOUT 60
-        PROPERTIES ENVIRONMENT "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/cmake/lsan.supp")
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
 endfunction()
 
 # kelmorth_add_qtest(NAME SOURCES a.cpp LIBS ...): a Qt Test widget test run offscreen.
@@ -36,6 +34,4 @@ function(kelmorth_add_qtest name)
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} Qt6::Test)
     set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR ${KELMORTH_TEST_LAUNCHER})
     add_test(NAME ${name} COMMAND ${name})
-    set_tests_properties(${name} PROPERTIES
-        ENVIRONMENT "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/cmake/lsan.supp")
 endfunction()
