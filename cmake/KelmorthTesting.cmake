@@ -1,7 +1,13 @@
+# Every test program runs through cmake/run-test, which gives it the offscreen Qt
+# platform, a temporary home, settings, data and runtime directory of its own and
+# the sanitizers' suppression files, so that plain `ctest` (also with --parallel)
+# needs no environment.
+set(KELMORTH_TEST_LAUNCHER ${CMAKE_SOURCE_DIR}/cmake/run-test)
+
 # kelmorth_add_gtest(NAME [QAPP] SOURCES a.cpp b.cpp LIBS lib1 lib2)
-# A GoogleTest executable whose tests CTest discovers one by one. Tests run with
-# the offscreen Qt platform. With QAPP the tests run inside a QApplication (for
-# widgets) with settings and station directory in a private temporary folder.
+# A GoogleTest executable whose tests CTest discovers one by one. With QAPP the
+# tests run inside a QApplication (for widgets) with settings and station
+# directory in a private temporary folder.
 function(kelmorth_add_gtest name)
     if(NOT KELMORTH_TESTS)
         return()
@@ -13,11 +19,9 @@ function(kelmorth_add_gtest name)
     else()
         target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
     endif()
-    # One variable only: a list here would be split into separate properties.
-    # The offscreen platform is set by scripts/test and by the QAPP main.
-    gtest_discover_tests(${name}
-        DISCOVERY_TIMEOUT 60
-        PROPERTIES ENVIRONMENT "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/cmake/lsan.supp")
+    # Discovery and every test run go through the launcher.
+    set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR ${KELMORTH_TEST_LAUNCHER})
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
 endfunction()
 
 # kelmorth_add_qtest(NAME SOURCES a.cpp LIBS ...): a Qt Test widget test run offscreen.
@@ -28,7 +32,6 @@ function(kelmorth_add_qtest name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} Qt6::Test)
+    set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR ${KELMORTH_TEST_LAUNCHER})
     add_test(NAME ${name} COMMAND ${name})
-    set_tests_properties(${name} PROPERTIES
-        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/cmake/lsan.supp")
 endfunction()

@@ -1,8 +1,32 @@
 #include "file_io.h"
 
+#include <QFile>
 #include <QSaveFile>
 
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace platform {
+
+namespace {
+
+bool writeAll(int fd, std::span<const std::uint8_t> bytes) {
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        bytes = bytes.subspan(static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+} // namespace
 
 bool writeFileAtomically(const QString& path, std::span<const std::uint8_t> bytes, QString* error) {
     QSaveFile file(path);
@@ -30,6 +54,30 @@ QString safeFileName(const QString& text, const QString& fallback) {
     while (name.startsWith(QLatin1Char('.')))
         name.remove(0, 1);
     return name.isEmpty() ? fallback : name;
+}
+
+bool replaceFileAtomically(const QString& path, std::span<const std::uint8_t> bytes,
+                           QString* error) {
+    const QByteArray target = QFile::encodeName(path);
+    // Written under a fresh name beside the target (created exclusively, so no
+    // link can stand there), then renamed over the target's own directory entry.
+    QByteArray temporary = target + ".XXXXXX";
+    const int fd = mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd < 0) {
+        if (error)
+            *error = QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
+    const bool written = writeAll(fd, bytes) && fchmod(fd, 0644) == 0 && fsync(fd) == 0;
+    const int writeErrno = errno;
+    const bool closed = ::close(fd) == 0;
+    if (written && closed && ::rename(temporary.constData(), target.constData()) == 0)
+        return true;
+    const int failure = written && closed ? errno : writeErrno;
+    ::unlink(temporary.constData());
+    if (error)
+        *error = QString::fromLocal8Bit(std::strerror(failure));
+    return false;
 }
 
 } // namespace platform

@@ -11,7 +11,8 @@
 namespace platform {
 
 // False (with the reason in error) when the file could not be written; the old
-// file, if any, is then untouched.
+// file, if any, is then untouched. A symbolic link at path is followed: the file
+// it names is replaced.
 bool writeFileAtomically(const QString& path, std::span<const std::uint8_t> bytes,
                          QString* error = nullptr);
 
@@ -20,5 +21,12 @@ bool writeFileAtomically(const QString& path, std::span<const std::uint8_t> byte
 // file always lands, visible, in the directory it is meant for. An empty result
 // becomes fallback. Everything else is kept as it was sent.
 QString safeFileName(const QString& text, const QString& fallback);
+
+// The same for files whose place may have been tampered with (downloads kept in
+// a shared directory): whatever is at path, a symbolic link included, is
+// replaced by a new regular file (mode 0644), and nothing it pointed to is
+// touched.
+bool replaceFileAtomically(const QString& path, std::span<const std::uint8_t> bytes,
+                           QString* error = nullptr);
 
 } // namespace platform

@@ -3,6 +3,9 @@
 // than ten consecutive bright samples end it) or with a row of short white
 // stripes, found by counting edges of more than 25 levels around an extreme
 // that follows the signal, so that the stripes are found at any input level.
+// Receiver hiss swings that far on nearly every sample, so a picture start
+// needs the stripes to hold as the NOAA start needs its sync: a short row of
+// them, and the next row one line later with nothing like it in between.
 
 #include <array>
 #include <cstdint>
@@ -17,6 +20,14 @@ constexpr int kWhiteBarLineSamples = 1200;
 constexpr int kStripesRing = 32;
 constexpr int kStripesStep = 25;
 constexpr int kStripesEdges = 12;
+constexpr int kOkeanLineSamples = 1200;
+// Detections closer than this belong to one row of stripes.
+constexpr int kStripeRowGap = 8;
+// A row of stripes is seen for fewer samples than the detector's ring holds
+// (about ten); hiss mostly goes on for longer.
+constexpr int kStripeRowMaxHits = kStripesRing - 8;
+// How far the next row may stray from one line later.
+constexpr int kStripeRowSlack = 2;
 
 // Owned by the decoder thread.
 class OkeanWhiteBar {
@@ -61,6 +72,45 @@ private:
     int m_position = 0;
     long long m_seen = 0;
     int m_extreme = 0;
+};
+
+// Owned by the decoder thread. Fed with the stripes detector's verdict on each
+// sample of a picture-start search; true on the first detection of a row that
+// follows a short row by one line, with no detection between them: the picture
+// starts with the next sample, as after a single detection.
+class OkeanStripeRows {
+public:
+    void reset() {
+        m_sample = 0;
+        m_lastHit = kNone;
+        m_rowStart = kNone;
+        m_rowHits = 0;
+    }
+    bool push(bool detected) {
+        const long long now = m_sample++;
+        if (!detected)
+            return false;
+        if (m_lastHit != kNone && now - m_lastHit <= kStripeRowGap) {
+            ++m_rowHits;
+            m_lastHit = now;
+            return false;
+        }
+        // A new row; the one before it has ended.
+        const bool held = m_rowStart != kNone && m_rowHits <= kStripeRowMaxHits &&
+                          now - m_rowStart >= kOkeanLineSamples - kStripeRowSlack &&
+                          now - m_rowStart <= kOkeanLineSamples + kStripeRowSlack;
+        m_rowStart = now;
+        m_rowHits = 1;
+        m_lastHit = now;
+        return held;
+    }
+
+private:
+    static constexpr long long kNone = -1;
+    long long m_sample = 0;
+    long long m_lastHit = kNone;
+    long long m_rowStart = kNone;
+    int m_rowHits = 0;
 };
 
 } // namespace polar

@@ -300,8 +300,10 @@ bool PolarDecoderCore::searchMeteor(bool withTimeout) {
 bool PolarDecoderCore::searchOkean(bool withTimeout) {
     // Each search counts its own bar: a run left over from the search before a
     // start delay must not end this one on its first bright sample.
-    if (!m_resynchronising)
+    if (!m_resynchronising) {
         m_whiteBar.reset();
+        m_stripeRows.reset();
+    }
     const bool stripes = m_params.okeanSync == OkeanSyncType::Stripes;
     long long examined = 0;
     while (searchGoesOn()) {
@@ -309,7 +311,15 @@ bool PolarDecoderCore::searchOkean(bool withTimeout) {
             ++(m_resynchronising ? m_counters.resyncSearches : m_counters.pictureSearches);
         const std::uint8_t sample = next();
         countExamined(examined, withTimeout);
-        if (stripes ? m_stripes.push(sample) : m_whiteBar.push(sample, withTimeout))
+        if (!stripes) {
+            if (m_whiteBar.push(sample, withTimeout))
+                return true;
+            continue;
+        }
+        // Within a picture the line resync looks where the stripes must be; a
+        // picture start must find them holding from line to line.
+        const bool detected = m_stripes.push(sample);
+        if (m_resynchronising ? detected : m_stripeRows.push(detected))
             return true;
     }
     return false;

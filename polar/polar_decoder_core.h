@@ -105,6 +105,7 @@ private:
     MeteorEdgeRing m_meteorLine221{64};
     OkeanWhiteBar m_whiteBar;
     OkeanStripes m_stripes;
+    OkeanStripeRows m_stripeRows;
 
     PolarCoreCounters m_counters;
 };

@@ -243,6 +243,10 @@ GeoDecoder::Outcome GeoDecoder::readLines(std::uint8_t* buffer) {
             previousStopTone = stopTone;
         }
     }
+    // Handed over whole before the state says the picture is over: the window
+    // saves this copy, never the buffer the next picture is read into.
+    if (m_outputs.state.load(std::memory_order_acquire) == GeoState::ReadingImage)
+        m_outputs.publishFinished(buffer);
     int expected = GeoState::ReadingImage;
     m_outputs.state.compare_exchange_strong(expected, GeoState::WaitingForTone,
                                             std::memory_order_acq_rel);

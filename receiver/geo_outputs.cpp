@@ -49,4 +49,18 @@ void GeoOutputs::setBuffer(std::shared_ptr<std::uint8_t[]> buffer) {
     m_buffer = std::move(buffer);
 }
 
+void GeoOutputs::publishFinished(const std::uint8_t* buffer) {
+    std::lock_guard lock(m_mutex);
+    m_finished.pixels.assign(buffer, buffer + kGeoPixels);
+    m_finished.text = m_text;
+    m_finished.pictureType = pictureType.load(std::memory_order_acquire);
+    m_finished.startTimeMs = startTimeMs.load(std::memory_order_acquire);
+    ++m_finished.serial;
+}
+
+FinishedPicture GeoOutputs::finishedPicture() const {
+    std::lock_guard lock(m_mutex);
+    return m_finished;
+}
+
 } // namespace receiver

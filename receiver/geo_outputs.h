@@ -16,12 +16,26 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 namespace receiver {
 
 struct PictureText {
     QString name;
     QString title;
+};
+
+// A picture read to its end, handed over whole: its own pixels with the name,
+// title, layout and start time it was read with. The next picture is read into
+// the worker's buffer meanwhile, so the window never saves one picture's name
+// with another's pixels.
+struct FinishedPicture {
+    std::vector<std::uint8_t> pixels; // 840 x 800, rows bottom-up
+    PictureText text;
+    int pictureType = 0;
+    long long startTimeMs = 0;
+    // Counts the pictures finished since the worker started; 0 before the first.
+    int serial = 0;
 };
 
 class GeoOutputs {
@@ -61,10 +75,17 @@ public:
     std::shared_ptr<std::uint8_t[]> buffer() const;
     void setBuffer(std::shared_ptr<std::uint8_t[]> buffer);
 
+    // Worker: the picture in buffer is complete; a copy is kept for the window
+    // before the state goes back to waiting.
+    void publishFinished(const std::uint8_t* buffer);
+    // The last picture finished (serial 0 when none has been).
+    FinishedPicture finishedPicture() const;
+
 private:
     mutable std::mutex m_mutex;
     PictureText m_text;
     std::shared_ptr<std::uint8_t[]> m_buffer;
+    FinishedPicture m_finished;
 };
 
 } // namespace receiver

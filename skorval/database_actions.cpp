@@ -12,14 +12,34 @@ namespace skorval {
 
 namespace {
 
-// Element files are a few kilobytes; anything past this is not an element file.
-constexpr qint64 kMaxElementFileBytes = 16 * 1024 * 1024;
-
-std::optional<QByteArray> readFile(const std::string& path) {
+// The whole file, or nothing: kImportUnreadable or kImportTooLarge in failure.
+// A file is never read in part, since the record cut at the end would be stored
+// as if it were whole (an AMSAT number has no check digit to give it away).
+std::optional<QByteArray> readWholeFile(const std::string& path, int* failure = nullptr) {
     QFile file(QFile::decodeName(path.c_str()));
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (failure)
+            *failure = kImportUnreadable;
         return std::nullopt;
-    return file.read(kMaxElementFileBytes);
+    }
+    QByteArray bytes = file.read(kMaxElementFileBytes + 1);
+    if (bytes.size() > kMaxElementFileBytes) {
+        if (failure)
+            *failure = kImportTooLarge;
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+// A change made without the table shared with the other programs would be lost
+// to theirs, or overwrite them: it is refused before the user is asked anything.
+bool refusedWithoutSharedTable(OrbitLibrary& library, UserInterface& ui) {
+    if (library.database().canChange())
+        return false;
+    ui.showMessage(kMessageTableNotShared,
+                   {QString::fromStdString(library.database().table().problem())},
+                   MessageIcon::Stop);
+    return true;
 }
 
 // Chooses the satellite for an edit or a delete; the Sun is never offered.
@@ -32,7 +52,7 @@ std::optional<std::string> chooseSatellite(OrbitLibrary& library, UserInterface&
 }
 
 int replaceDatabaseFromFile(OrbitLibrary& library, const std::string& path) {
-    const auto bytes = readFile(path);
+    const auto bytes = readWholeFile(path);
     if (!bytes)
         return 0;
     const std::span<const std::uint8_t> image(
@@ -48,9 +68,10 @@ int replaceDatabaseFromFile(OrbitLibrary& library, const std::string& path) {
 
 int importElementsFile(OrbitLibrary& library, const std::string& path, ElementFormat format,
                        ProgressSink& progress) {
-    const auto text = readFile(path);
+    int failure = kImportUnreadable;
+    const auto text = readWholeFile(path, &failure);
     if (!text)
-        return -1;
+        return failure;
     return importElementsText(
         library, std::string_view(text->constData(), static_cast<std::size_t>(text->size())),
         format, progress);
@@ -125,6 +146,8 @@ QString satellitesUpdatedText(int count) {
 }
 
 void addSatelliteAction(OrbitLibrary& library, UserInterface& ui) {
+    if (refusedWithoutSharedTable(library, ui))
+        return;
     ElementDatabase& db = library.database();
     if (db.freeSlot() < 0) {
         ui.showMessage(int(AddOutcome::DatabaseFull), {}, MessageIcon::Stop);
@@ -150,6 +173,8 @@ void addSatelliteAction(OrbitLibrary& library, UserInterface& ui) {
 }
 
 int deleteSatelliteAction(OrbitLibrary& library, UserInterface& ui) {
+    if (refusedWithoutSharedTable(library, ui))
+        return 0;
     const auto name = chooseSatellite(library, ui);
     if (!name)
         return 0;
@@ -165,6 +190,8 @@ int deleteSatelliteAction(OrbitLibrary& library, UserInterface& ui) {
 }
 
 int editSatelliteAction(OrbitLibrary& library, UserInterface& ui) {
+    if (refusedWithoutSharedTable(library, ui))
+        return 0;
     const auto name = chooseSatellite(library, ui);
     if (!name)
         return 0;
@@ -182,6 +209,10 @@ int editSatelliteAction(OrbitLibrary& library, UserInterface& ui) {
 }
 
 int updateElementsAction(OrbitLibrary& library, UserInterface& ui, std::uint32_t flags) {
+    constexpr std::uint32_t kChanges = SKORVAL_UPDATE_EDIT | SKORVAL_UPDATE_DATABASE |
+                                       SKORVAL_UPDATE_AMSAT | SKORVAL_UPDATE_TWO_LINE;
+    if ((flags & kChanges) != 0 && refusedWithoutSharedTable(library, ui))
+        return 0;
     if (flags & SKORVAL_UPDATE_EDIT)
         return editSatelliteAction(library, ui);
     if (flags & SKORVAL_UPDATE_INTERNET)

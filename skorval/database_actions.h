@@ -14,9 +14,16 @@ namespace skorval {
 
 enum class ElementFormat { Amsat, TwoLine };
 
+// Element files are a few kilobytes, whole databases of element sets a few
+// megabytes; a larger file is refused whole rather than read in part.
+inline constexpr qint64 kMaxElementFileBytes = 16 * 1024 * 1024;
+inline constexpr int kImportUnreadable = -1;
+inline constexpr int kImportTooLarge = -2;
+
 // Reads an element file and updates the slots whose catalogue numbers it names;
-// saves and re-derives when any changed. Returns the number of slot updates, or
-// -1 when the file cannot be read.
+// saves and re-derives when any changed. Returns the number of slot updates,
+// kImportUnreadable when the file cannot be read, or kImportTooLarge when it is
+// larger than kMaxElementFileBytes (nothing is read of it then).
 int importElementsFile(OrbitLibrary& library, const std::string& path, ElementFormat format,
                        ProgressSink& progress);
 // The same for a text already in memory (a download); never -1.

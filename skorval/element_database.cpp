@@ -42,6 +42,8 @@ void ElementDatabase::load(SatElements* records) {
 bool ElementDatabase::save() {
     std::lock_guard guard(m_lock);
     TableLockGuard tableLock(m_table);
+    if (!tableLock.held())
+        return false;
     std::vector<std::uint8_t> bytes;
     bytes.reserve(kTrackSatBytes);
     for (int i = kFirstSatelliteSlot; i < kSlotCount; ++i)
@@ -142,6 +144,8 @@ AddOutcome ElementDatabase::checkNew(const std::string& name, unsigned catalogue
 AddOutcome ElementDatabase::add(const SatElements& record) {
     std::lock_guard guard(m_lock);
     TableLockGuard tableLock(m_table);
+    if (!tableLock.held())
+        return AddOutcome::TableNotShared;
     const int free = freeSlot();
     if (free < 0)
         return AddOutcome::DatabaseFull;
@@ -160,6 +164,8 @@ AddOutcome ElementDatabase::add(const SatElements& record) {
 bool ElementDatabase::edit(const std::string& name, const SatElements& edited) {
     std::lock_guard guard(m_lock);
     TableLockGuard tableLock(m_table);
+    if (!tableLock.held())
+        return false;
     const int i = indexLocked(name);
     if (i < kFirstSatelliteSlot)
         return false;
@@ -175,6 +181,8 @@ bool ElementDatabase::edit(const std::string& name, const SatElements& edited) {
 bool ElementDatabase::remove(const std::string& name) {
     std::lock_guard guard(m_lock);
     TableLockGuard tableLock(m_table);
+    if (!tableLock.held())
+        return false;
     const int i = indexLocked(name);
     if (i < kFirstSatelliteSlot)
         return false;
@@ -186,12 +194,15 @@ bool ElementDatabase::remove(const std::string& name) {
     return true;
 }
 
-void ElementDatabase::clear() {
+bool ElementDatabase::clear() {
     std::lock_guard guard(m_lock);
     TableLockGuard tableLock(m_table);
+    if (!tableLock.held())
+        return false;
     for (int i = kFirstSatelliteSlot; i < kSlotCount; ++i)
         m_table.records()[i] = emptyRecord();
     save();
+    return true;
 }
 
 int ElementDatabase::storeWorkingSet(const WorkingSet& set, ProgressSink& progress) {
@@ -199,6 +210,8 @@ int ElementDatabase::storeWorkingSet(const WorkingSet& set, ProgressSink& progre
         return 0;
     std::lock_guard guard(m_lock);
     TableLockGuard tableLock(m_table);
+    if (!tableLock.held())
+        return 0;
     int updates = 0;
     for (int i = kFirstSatelliteSlot; i < kSlotCount; ++i) {
         SatElements& slot = m_table.records()[i];
@@ -234,6 +247,8 @@ bool ElementDatabase::replaceAll(std::span<const std::uint8_t> trackSat) {
         return false;
     std::lock_guard guard(m_lock);
     TableLockGuard tableLock(m_table);
+    if (!tableLock.held())
+        return false;
     for (std::size_t k = 0; k + 1 < kSlotCount; ++k)
         m_table.records()[k + 1] =
             readFileRecord(trackSat.subspan(k * kFileRecordBytes, kFileRecordBytes));

@@ -5,12 +5,14 @@
 // themselves show nothing and report by result.
 //
 // Used under the library's re-entrant lock, which every public function takes;
-// changes also hold the cross-process table lock.
+// changes also hold the cross-process table lock, and are refused (nothing
+// changes) when the table is not shared and so has no such lock.
 
 #include "element_record.h"
 #include "include/skorval.h"
 #include "progress_sink.h"
 #include "shared_table.h"
+#include "skorval_messages.h"
 #include "working_set.h"
 
 #include <array>
@@ -30,6 +32,7 @@ enum class AddOutcome {
     DuplicateNumber = 1033,
     DuplicateName = 1034,
     NameTooLong = -1,
+    TableNotShared = kMessageTableNotShared,
 };
 
 using SlotArray = std::array<SatElements, kSlotCount>;
@@ -69,7 +72,7 @@ public:
     // stay) and saves. False when no slot has the name.
     bool remove(const std::string& name);
     // Empties every satellite slot and saves.
-    void clear();
+    bool clear();
 
     // Replaces every slot that carries the set's catalogue number, keeping each
     // slot's name, and reports each match to progress. Returns the updates.
@@ -80,8 +83,12 @@ public:
 
     // Writes slots 1..64 to TRACK.SAT and renews the shared stamp, so that the
     // other processes re-derive their state. False when the file could not be
-    // written (the table and the stamp change all the same).
+    // written (the table and the stamp change all the same), or when the table
+    // is not shared (nothing is written).
     bool save();
+
+    // Changes are possible only on the table shared with the other programs.
+    bool canChange() const { return m_table.isShared(); }
 
     std::uint32_t sharedStamp() const { return m_table.stamp(); }
     SharedTable& table() { return m_table; }

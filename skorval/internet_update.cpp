@@ -3,6 +3,7 @@
 #include "database_actions.h"
 #include "url_list.h"
 
+#include "platform/file_io.h"
 #include "platform/station_dir.h"
 
 #include <QDir>
@@ -21,19 +22,19 @@ std::string& lastPath() {
     return path;
 }
 
-// Keeps what was downloaded as UPDATE.XXX. A program started from the desktop
-// may sit in a directory it cannot write; the station directory takes the file
-// then.
+// Keeps what was downloaded as UPDATE.XXX in the station directory, replacing
+// whatever stands under that name (a link is replaced, never followed) in one
+// step, so the file is always one whole download.
 void keepUpdateFile(const QByteArray& bytes) {
-    for (const QString& dir : {QDir::currentPath(), platform::StationDir::path()}) {
-        QFile file(QDir(dir).filePath(QString::fromLatin1(kUpdateFileName)));
-        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
-            file.write(bytes) == bytes.size()) {
-            lastPath() = QFile::encodeName(file.fileName()).toStdString();
-            return;
-        }
-    }
-    lastPath().clear();
+    const QString path =
+        QDir(platform::StationDir::path()).filePath(QString::fromLatin1(kUpdateFileName));
+    const std::span<const std::uint8_t> content(
+        reinterpret_cast<const std::uint8_t*>(bytes.constData()),
+        static_cast<std::size_t>(bytes.size()));
+    if (platform::replaceFileAtomically(path, content))
+        lastPath() = QFile::encodeName(path).toStdString();
+    else
+        lastPath().clear();
 }
 
 int replaceDatabase(OrbitLibrary& library, const QByteArray& bytes) {

@@ -19,8 +19,8 @@ namespace skorval {
 // Fetches a URL; text asks for a text transfer. The tests may put a stub here.
 using Fetcher = std::function<Download(const std::string& url, bool text)>;
 
-// The downloaded file's name, written in the current directory (or, when that
-// cannot be written, the station directory) and left there after the update.
+// The downloaded file's name, written in the station directory and left there
+// after the update.
 inline constexpr const char* kUpdateFileName = "UPDATE.XXX";
 
 // Update flags 0x14, 0x18 and 0x12 (0x10 with the AMSAT, two-line or

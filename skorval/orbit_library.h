@@ -2,7 +2,7 @@
 // The library's state in one process: the element database, what is derived from
 // it for prediction, the observer, the slip flag and the tracking windows. The
 // exported functions work on one instance (OrbitLibrary::instance()); tests make
-// their own instances with private shared-memory names and clocks.
+// their own instances with private station directories and clocks.
 //
 // Everything here is guarded by one re-entrant lock. The hosts call from their
 // user-interface thread; the lock keeps a second thread from interleaving its

@@ -28,6 +28,9 @@ const platform::MessageTable& messages() {
         {1041, QStringLiteral("Failed to update elements. Check that the file is correct.")},
         {kMessageNumberRange, QStringLiteral("Enter a number between %1 and %2.")},
         {kMessageIntegerRange, QStringLiteral("Enter an integer between %1 and %2.")},
+        {kMessageTableNotShared,
+         QStringLiteral("The satellite database cannot be changed: the element table shared "
+                        "with the other programs could not be opened safely (%1).")},
     };
     return table;
 }

@@ -82,7 +82,7 @@ int TrackRenderer::openWindow(std::uint32_t displayFlags) {
     const int windowSlot = m_library.openWindow();
     if (windowSlot < 0)
         return -1;
-    m_slots[windowSlot].emplace();
+    m_slots[windowSlot] = WindowSlot{};
     freshMap(*m_slots[windowSlot], displayFlags);
     return windowSlot;
 }

@@ -4,6 +4,7 @@
 #include "polar/channel_command.h"
 #include "polar/noaa_correlator.h"
 #include "polar/noaa_resampler.h"
+#include "polar/okean_sync.h"
 #include "polar/polar_decoder_core.h"
 #include "polar/stream_environment.h"
 
@@ -148,6 +149,37 @@ TEST(NoaaStart, NeedsTwoWindowsPeakingTogetherAboveSixty) {
     EXPECT_EQ(foundAt(weak), -1);
     // A first window peaking elsewhere costs one more window.
     EXPECT_EQ(foundAt(wandering), 23 + 3 * kLineBufferSamples - 1);
+}
+
+TEST(OkeanStart, StripesMustHoldFromOneLineToTheNext) {
+    // Detections as (first sample, how many in a row); the start is found on the
+    // first detection of the second row, or never (-1).
+    struct Case {
+        const char* what;
+        std::vector<std::pair<int, int>> rows;
+        long found;
+    };
+    const Case cases[] = {
+        {"two short rows a line apart", {{100, 9}, {1300, 9}}, 1300},
+        {"two samples late", {{100, 9}, {1302, 9}}, 1302},
+        {"three samples late", {{100, 9}, {1303, 9}, {2503, 9}}, 2503},
+        {"a detection between", {{100, 9}, {700, 1}, {1300, 9}, {2500, 9}}, 2500},
+        {"a long first row", {{100, 30}, {1300, 9}}, -1},
+        {"a single row", {{100, 9}}, -1},
+    };
+    for (const Case& c : cases) {
+        std::vector<bool> detected(4000, false);
+        for (const auto& [first, count] : c.rows)
+            for (int i = 0; i < count; ++i)
+                detected[static_cast<std::size_t>(first + i)] = true;
+        OkeanStripeRows rows;
+        rows.reset();
+        long found = -1;
+        for (std::size_t i = 0; i < detected.size() && found < 0; ++i)
+            if (rows.push(detected[i]))
+                found = static_cast<long>(i);
+        EXPECT_EQ(found, c.found) << c.what;
+    }
 }
 
 TEST(NoaaEveryLine, ResyncWithinFortySamplesNeedsNoCorrelator) {

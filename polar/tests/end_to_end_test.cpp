@@ -240,13 +240,10 @@ TEST(EndToEnd, OkeanPassesComeOutAsSent) {
             std::copy(sent.begin() + 80, sent.end(), line.begin());
             return line;
         };
-        // Receiver hiss can look like stripes: the picture may then start in the
-        // hiss, and the line resync finds the pass when it comes.
+        // The hiss before the pass starts nothing: the first line is a sent one.
         const InStep in = firstInStep(*picture, expected, 1120);
         ASSERT_GE(in.decoded, 0);
-        if (c.sync == synth::OkeanSync::WhiteBar) {
-            EXPECT_EQ(in.decoded, 0);
-        }
+        EXPECT_EQ(in.decoded, 0);
         const int lines = std::min(picture->lineCount(), in.decoded + pass.lines - in.sent);
         EXPECT_GE(lines - in.decoded, pass.lines - 4);
         for (int j = in.decoded; j < lines; ++j) {
@@ -262,16 +259,26 @@ TEST(EndToEnd, OkeanPassesComeOutAsSent) {
 }
 
 TEST(EndToEnd, SilenceAndNoiseGiveNoPicture) {
-    // Receiver hiss holds no NOAA sync; the Meteor and Okean start rules are
+    // Receiver hiss, loud or soft, holds no NOAA sync and no Okean stripes that
+    // last from line to line. The Meteor and Okean white-bar start rules are
     // simple enough that hiss can start a picture, which the window ends when
     // the sync or the signal is lost.
-    std::mt19937 rng(3);
-    std::uniform_int_distribution<int> hiss(0, 255);
-    Bytes noise(60 * kSamplesPerSecond);
-    for (auto& v : noise)
-        v = static_cast<std::uint8_t>(hiss(rng));
-    PolarParameters noaa;
-    EXPECT_TRUE(PolarStreamDecoder(noaa, kStartMs).decode(noise).empty());
+    for (const auto& [low, high] : {std::pair{0, 255}, std::pair{90, 170}}) {
+        std::mt19937 rng(3);
+        std::uniform_int_distribution<int> hiss(low, high);
+        Bytes noise(60 * kSamplesPerSecond);
+        for (auto& v : noise)
+            v = static_cast<std::uint8_t>(hiss(rng));
+        PolarParameters noaa;
+        EXPECT_TRUE(PolarStreamDecoder(noaa, kStartMs).decode(noise).empty()) << high;
+        for (const bool asynchronous : {false, true}) {
+            PolarParameters okean;
+            okean.satelliteType = kOkean;
+            okean.okeanSync = OkeanSyncType::Stripes;
+            okean.asynchronous = asynchronous;
+            EXPECT_TRUE(PolarStreamDecoder(okean, kStartMs).decode(noise).empty()) << high;
+        }
+    }
     const Bytes silence(60 * kSamplesPerSecond, 0);
     for (const int type : {kNoaa, kMeteor, kOkean}) {
         PolarParameters p;

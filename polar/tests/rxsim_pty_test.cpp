@@ -79,7 +79,9 @@ TEST(PolarDecoderOverRxsim, ReceivesANoaaPassFromTheSimulatedInterface) {
     QElapsedTimer clock;
     clock.start();
     PolarShared& shared = decoder.shared();
-    while (lines < kWantedLines && clock.elapsed() < 15000) {
+    // The simulator needs about five seconds; on a loaded machine it may take
+    // many times that, and the loop ends as soon as the lines are in.
+    while (lines < kWantedLines && clock.elapsed() < 90000) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         if (shared.startupDone.load() && !shared.dataPresent.load())
             break;

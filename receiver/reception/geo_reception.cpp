@@ -446,22 +446,26 @@ void CGeoReception::applyColourReception(const QString& name, int satelliteType)
 }
 
 void CGeoReception::pictureComplete() {
-    const auto buffer = m_worker->outputs().buffer();
+    // The worker's own copy of the picture it finished, with the name and title
+    // it was read with: the buffer it reads into may already hold the next one.
+    const receiver::FinishedPicture finished = m_worker->outputs().finishedPicture();
     receiver::CReceiverLink* l = m_worker->link();
-    const bool meteosat = m_worker->outputs().pictureType.load(std::memory_order_acquire) ==
-                          static_cast<int>(receiver::GeoSatellite::Meteosat);
+    const bool meteosat = finished.pictureType == static_cast<int>(receiver::GeoSatellite::Meteosat);
     const bool allDrawn =
         meteosat ? m_displayedLine == -1 : m_displayedLine == receiver::kGeoHeight;
     // A picture read over lost blocks holds stale samples: it is no picture.
     const bool clean = l && l->readFailures() == m_failuresAtStart;
     CHalvexDoc* live = m_liveView ? m_liveView->document() : nullptr;
-    if (!buffer || !allDrawn || !clean || !live)
+    if (finished.serial == 0 || finished.serial == m_lastFinished || !allDrawn || !clean || !live ||
+        finished.pixels.size() != static_cast<std::size_t>(receiver::kGeoPixels))
         return;
-    // The decoder leaves the buffer alone until the next picture begins; the copy
-    // keeps the saved file independent of it all the same.
-    const std::vector<std::uint8_t> raw(buffer.get(), buffer.get() + receiver::kGeoPixels);
-    const int startMinute =
-        localMinuteOfDay(m_worker->outputs().startTimeMs.load(std::memory_order_acquire));
+    m_lastFinished = finished.serial;
+    if (!finished.text.name.isEmpty() && finished.text.name != QLatin1String("ASYNC")) {
+        m_pictureName = finished.text.name;
+        m_pictureTitle = finished.text.title;
+    }
+    const std::vector<std::uint8_t>& raw = finished.pixels;
+    const int startMinute = localMinuteOfDay(finished.startTimeMs);
     ++m_completed;
 
     for (Slot& slot : m_slots) {

@@ -188,6 +188,8 @@ private:
     // Lost blocks counted when the current picture began.
     int m_failuresAtStart = 0;
     int m_completed = 0;
+    // The serial of the last finished picture handed on.
+    int m_lastFinished = 0;
     QString m_lastSaved;
     bool m_loadingConfiguration = false;
     bool m_stopping = false;

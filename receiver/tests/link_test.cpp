@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <thread>
 
@@ -138,11 +140,27 @@ TEST(ReceiverLink, GeostationaryWorkerBorrowingFromPolarWaitsOrTakesOver) {
     ASSERT_TRUE(polar.Open(true));
     EXPECT_EQ(polar.Identify(), InterfaceType::B);
     polar.markStartupDone();
+    // The device reads on its own thread: a marker byte from the owner, once
+    // recorded, shows that every byte sent before it has been recorded too.
+    // Returns the length of the log up to and including the marker.
+    auto recordedSoFar = [&]() -> std::size_t {
+        constexpr std::uint8_t kMarker = 0x5A;
+        auto markers = [&] {
+            const auto all = device.commands();
+            return std::count(all.begin(), all.end(), kMarker);
+        };
+        const auto before = markers();
+        if (!polar.WriteCommand(std::array<std::uint8_t, 1>{kMarker}) ||
+            !waitFor([&] { return markers() > before; }))
+            return 0;
+        return device.commands().size();
+    };
 
     for (int polarIdle : {0, 1}) {
         SCOPED_TRACE(polarIdle);
         polarState = polarIdle ? 6 : 4; // AutosaveWaiting, or reading a picture
-        const std::size_t before = device.commands().size();
+        const std::size_t before = recordedSoFar();
+        ASSERT_GT(before, 0u);
         GeoWorker geo;
         GeoWorkerSettings gs;
         gs.link = linkTo(device);
@@ -154,9 +172,12 @@ TEST(ReceiverLink, GeostationaryWorkerBorrowingFromPolarWaitsOrTakesOver) {
         EXPECT_EQ(geo.outputs().state, expected);
         EXPECT_EQ(geo.link()->interfaceType(), InterfaceType::B);
         geo.stop();
+        const std::size_t end = recordedSoFar();
+        ASSERT_GT(end, before);
         // A borrower never resets the interface; an idle polar side gets the
         // geostationary select byte.
-        const auto sent = after(device.commands(), before);
+        auto sent = after(device.commands(), before);
+        sent.resize(end - 1 - before);
         EXPECT_EQ(sent, polarIdle ? std::vector<std::uint8_t>{0x00} : std::vector<std::uint8_t>{});
     }
     EXPECT_EQ(device.resetRequests(), 1);

@@ -2,8 +2,8 @@
 /* The C interface of libskorval.so, the orbit library shared by halvex and zenolt.
  *
  * The library owns the element database (one table shared by every running
- * program of the user), the element text formats, orbit propagation, pass
- * prediction and the drawing of tracking windows. Hosts call these functions from
+ * program of the user on the same station directory), the element text formats,
+ * orbit propagation, pass prediction and the drawing of tracking windows. Hosts call these functions from
  * their user-interface thread. Records cross the boundary by value; nothing
  * allocated on one side is freed on the other. No function throws: failures are
  * reported by results (0, -1 or an empty record).
@@ -14,11 +14,10 @@
  * Environment variables read when the library first starts:
  *   KELMORTH_HOME          the station directory that holds TRACK.SAT, URLLIST.TXT
  *                          and the maps (the programs export it at start-up).
- *   SKORVAL_SHM_PREFIX     test only: replaces the per-user name prefix of the shared
- *                          blocks ("/kelmorth-<uid>") so that parallel test runs
- *                          never share a table with each other or with the user's
- *                          running programs. Must start with "/" and contain no
- *                          other "/".
+ *                          Each station directory has its own shared table.
+ *   XDG_RUNTIME_DIR        the user's private runtime directory; the shared table
+ *                          lives in its "kelmorth" folder (else in
+ *                          /tmp/kelmorth-<uid>, made private to the user).
  */
 
 #include <stdint.h>

@@ -266,7 +266,10 @@ TEST_F(DialogExports, InternetUpdateThroughTheLocationDialog) {
     QDir::setCurrent(previous);
     EXPECT_EQ(shownIds(), std::vector<int>{1037});
     EXPECT_DOUBLE_EQ(SkorvalGetSatData("NOAA 19").epochDay, 30.5);
-    EXPECT_TRUE(QFile::exists(work.filePath(QStringLiteral("UPDATE.XXX"))));
+    // Kept in the station directory, not wherever the program was started.
+    EXPECT_TRUE(QFile::exists(
+        QDir(qEnvironmentVariable("KELMORTH_HOME")).filePath(QStringLiteral("UPDATE.XXX"))));
+    EXPECT_FALSE(QFile::exists(work.filePath(QStringLiteral("UPDATE.XXX"))));
 }
 
 } // namespace

@@ -289,6 +289,39 @@ TEST(ElementDatabase, UpdateFromFileReportsTheCount) {
     EXPECT_EQ(satellitesUpdatedText(1), "1 Satellite");
 }
 
+TEST(ElementDatabase, AFileOverTheLimitIsRefusedWholeNeverCut) {
+    // A set at the very end of a large file. One byte over the limit, its mean
+    // motion would cross it, and a cut would store "14.2" without a word.
+    const std::string set = "Satellite: NOAA-19\nCatalog number: 33591\nEpoch time: 21024.5\n"
+                            "Inclination: 99.19\nRA of node: 41.17\nEccentricity: 0.0014\n"
+                            "Arg of perigee: 173.66\nMean anomaly: 186.48\n"
+                            "Mean motion: 14.23456789\n";
+    for (const qint64 size : {kMaxElementFileBytes, kMaxElementFileBytes + 1}) {
+        SCOPED_TRACE(size);
+        TestStation station;
+        station.writeTrackSat({makeRecord("NOAA 19", 33591)});
+        auto library = station.openLibrary(kTime);
+        const std::string before = readFile(station.filePath("TRACK.SAT"));
+        const std::string path = station.filePath("big.txt");
+        writeFile(path, std::string(static_cast<std::size_t>(size) - set.size(), '\n') + set);
+        NullProgress progress;
+        const int updates = importElementsFile(*library, path, ElementFormat::Amsat, progress);
+        const double motion = library->database().slot(1).meanMotionRevPerDay;
+        if (size <= kMaxElementFileBytes) {
+            EXPECT_EQ(updates, 1);
+            EXPECT_DOUBLE_EQ(motion, 14.23456789);
+            continue;
+        }
+        EXPECT_EQ(updates, kImportTooLarge);
+        EXPECT_DOUBLE_EQ(motion, noaa19().meanMotionRevPerDay);
+        EXPECT_TRUE(readFile(station.filePath("TRACK.SAT")) == before);
+        ScriptedUi ui;
+        ui.file = path;
+        EXPECT_EQ(updateElementsAction(*library, ui, SKORVAL_UPDATE_AMSAT), 0);
+        EXPECT_EQ(ui.shown, std::vector<int>{1041});
+    }
+}
+
 } // namespace
 } // namespace skorval::test
 

@@ -11,11 +11,15 @@
 #include "test_support.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
+
+#include <unistd.h>
 
 namespace skorval::test {
 namespace {
@@ -57,7 +61,7 @@ class InternetUpdate : public ::testing::Test {
 protected:
     void SetUp() override {
         bypassProxies();
-        // UPDATE.XXX lands in the current directory.
+        // A current directory of its own, where UPDATE.XXX must not land.
         m_previousDir = QDir::currentPath();
         ASSERT_TRUE(QDir::setCurrent(m_workDir.path()));
         m_served = m_servedDir.path();
@@ -91,7 +95,7 @@ protected:
         return server;
     }
     int update(std::uint32_t flags) { return updateElementsAction(*m_library, m_ui, flags); }
-    std::string updateFile() const { return m_workDir.filePath("UPDATE.XXX").toStdString(); }
+    std::string updateFile() const { return m_station.filePath("UPDATE.XXX"); }
 
     TestStation m_station;
     QTemporaryDir m_workDir;
@@ -202,6 +206,48 @@ TEST_F(InternetUpdate, FailedDownloadsShowOnlyTheirMessageAndChangeNothing) {
     }
     if (!server)
         GTEST_SKIP() << m_skipReason;
+}
+
+TEST_F(InternetUpdate, UpdateFileReplacesWhateverStandsInItsPlace) {
+    const Fetcher fetch = [this](const std::string&, bool) {
+        Download d;
+        d.outcome = Download::Outcome::Complete;
+        d.bytes = QByteArray::fromStdString(readFile(m_served.toStdString() + "/twoline"));
+        return d;
+    };
+    const std::string victim = m_workDir.filePath("victim").toStdString();
+    struct Case {
+        const char* what;
+        std::function<void()> plant;
+    };
+    const Case cases[] = {
+        {"a link to another file", [&] { symlink(victim.c_str(), updateFile().c_str()); }},
+        {"a link to nowhere",
+         [&] { symlink((victim + ".missing").c_str(), updateFile().c_str()); }},
+        {"an older download", [&] { writeFile(updateFile(), std::string(100000, 'x')); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(QString::fromStdString(updateFile()));
+        writeFile(victim, "precious");
+        c.plant();
+        m_ui = ScriptedUi{};
+        m_ui.url = "http://example.invalid/twoline";
+        EXPECT_EQ(internetUpdateAction(*m_library, m_ui,
+                                       SKORVAL_UPDATE_INTERNET | SKORVAL_UPDATE_TWO_LINE, fetch),
+                  1);
+        EXPECT_EQ(readFile(victim), "precious");
+        EXPECT_FALSE(QFileInfo(QString::fromStdString(victim + ".missing")).exists());
+        const QFileInfo kept(QString::fromStdString(updateFile()));
+        EXPECT_FALSE(kept.isSymLink());
+        EXPECT_EQ(readFile(updateFile()), readFile(m_served.toStdString() + "/twoline"));
+        EXPECT_EQ(lastUpdateFilePath(), updateFile());
+        EXPECT_FALSE(QFile::exists(m_workDir.filePath("UPDATE.XXX")));
+        // Nothing but the file itself is left beside it.
+        EXPECT_EQ(QDir(QString::fromStdString(m_station.path()))
+                      .entryList({QStringLiteral("UPDATE.XXX*")}, QDir::Files | QDir::System),
+                  QStringList{QStringLiteral("UPDATE.XXX")});
+    }
 }
 
 TEST_F(InternetUpdate, LocationsComeFromTheUrlList) {

@@ -1,14 +1,17 @@
 // Two processes on one table: the test forks a child that opens its own library
-// on the same shared-memory names and station directory, and the two take turns
+// on the same station directory (and so the same table), and the two take turns
 // through a pair of pipes.
 
+#include "skorval/database_actions.h"
 #include "skorval/element_database.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -107,11 +110,11 @@ TEST_F(SharedTableTest, AChangeInOneProcessReachesTheOtherAndTheLastRemovesTheBl
     channel.send('l');
     ASSERT_EQ(channel.receive(), 'x');
     EXPECT_EQ(waitFor(child), 0);
-    EXPECT_TRUE(shmExists(station.names().elementData)); // still ours
+    EXPECT_TRUE(tableFileExists(station.names(), station.names().elementData)); // still ours
     library.reset();
-    EXPECT_FALSE(shmExists(station.names().elementData));
-    EXPECT_FALSE(shmExists(station.names().updateTime));
-    EXPECT_FALSE(shmExists(station.names().lock));
+    EXPECT_FALSE(tableFileExists(station.names(), station.names().elementData));
+    EXPECT_FALSE(tableFileExists(station.names(), station.names().updateTime));
+    EXPECT_FALSE(tableFileExists(station.names(), station.names().lock));
 }
 
 TEST_F(SharedTableTest, BlocksLeftByACrashAreRebuiltFromTheFile) {
@@ -123,14 +126,104 @@ TEST_F(SharedTableTest, BlocksLeftByACrashAreRebuiltFromTheFile) {
     });
     const int status = waitFor(child);
     EXPECT_TRUE(WIFSIGNALED(status));
-    EXPECT_TRUE(shmExists(station.names().elementData));
+    EXPECT_TRUE(tableFileExists(station.names(), station.names().elementData));
 
     auto library = station.openLibrary(kTime);
     EXPECT_TRUE(library->database().table().wasFirst());
     EXPECT_EQ(library->database().index("NOAA 19"), 1);
     EXPECT_EQ(library->database().index("SCRIBBLE"), -1);
     library.reset();
-    EXPECT_FALSE(shmExists(station.names().elementData));
+    EXPECT_FALSE(tableFileExists(station.names(), station.names().elementData));
+}
+
+TEST_F(SharedTableTest, EachStationDirectoryHasATableOfItsOwn) {
+    auto library = station.openLibrary(kTime);
+    const std::string trackSat = readFile(station.filePath("TRACK.SAT"));
+    // A tool run on another station directory, while this program runs.
+    TestStation other;
+    other.writeTrackSat({makeRecord("GOES 16", 41866)});
+    const pid_t child = fork([&] {
+        auto tool = other.openLibrary(kTime);
+        if (!tool->database().table().wasFirst() || tool->database().index("GOES 16") != 1)
+            _exit(2);
+        tool->database().clear();
+        tool.reset();
+        _exit(0);
+    });
+    EXPECT_EQ(waitFor(child), 0);
+    EXPECT_EQ(library->database().index("NOAA 19"), 1);
+    EXPECT_EQ(library->database().index("GOES 16"), -1);
+    EXPECT_EQ(readFile(station.filePath("TRACK.SAT")), trackSat);
+    EXPECT_NE(station.names().elementData, other.names().elementData);
+    EXPECT_FALSE(tableFileExists(other.names(), other.names().elementData));
+}
+
+// What a process finds in its private directory when somebody has been there.
+TEST_F(SharedTableTest, APlantedTableIsNeverUsedAndNothingIsChangedWithoutTheLock) {
+    const SharedNames& names = station.names();
+    const std::string dir = names.directory;
+    const std::string table = dir + "/" + names.elementData;
+    const std::string victim = station.filePath("victim");
+    struct Case {
+        const char* what;
+        std::function<bool()> plant; // false when this run cannot plant it
+    };
+    const Case cases[] = {
+        {"a link in place of the table",
+         [&] { return symlink(victim.c_str(), table.c_str()) == 0; }},
+        {"a link in place of the lock",
+         [&] { return symlink(victim.c_str(), (dir + "/" + names.lock).c_str()) == 0; }},
+        {"a table others may read and write",
+         [&] {
+             writeFile(table, std::string(5720, '\0'));
+             return chmod(table.c_str(), 0666) == 0;
+         }},
+        {"a table of another user",
+         [&] {
+             writeFile(table, std::string(5720, '\0'));
+             chmod(table.c_str(), 0600);
+             return geteuid() == 0 && chown(table.c_str(), 65534, 65534) == 0;
+         }},
+        {"a directory others may enter", [&] { return chmod(dir.c_str(), 0755) == 0; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        mkdir(dir.c_str(), 0700);
+        writeFile(victim, "not a table");
+        if (!c.plant()) // another user's file needs root to make
+            continue;
+        auto library = station.openLibrary(kTime);
+        ElementDatabase& db = library->database();
+        EXPECT_FALSE(db.table().isShared());
+        EXPECT_FALSE(db.canChange());
+        EXPECT_FALSE(db.table().problem().empty());
+        // Predictions still come from TRACK.SAT ...
+        EXPECT_EQ(db.index("NOAA 19"), 1);
+        EXPECT_TRUE(library->isSlotInUse(2));
+        // ... but no change is made without the lock, nor saved over the others'.
+        const std::string trackSat = readFile(station.filePath("TRACK.SAT"));
+        EXPECT_FALSE(db.remove("NOAA 19"));
+        EXPECT_FALSE(db.save());
+        struct Recorder : UserInterface {
+            std::vector<int> shown;
+            void showMessage(int id, const QStringList&, MessageIcon) override {
+                shown.push_back(id);
+            }
+        } ui;
+        EXPECT_EQ(updateElementsAction(*library, ui, SKORVAL_UPDATE_TWO_LINE), 0);
+        EXPECT_EQ(deleteSatelliteAction(*library, ui), 0);
+        EXPECT_EQ(ui.shown, (std::vector<int>{kMessageTableNotShared, kMessageTableNotShared}));
+        EXPECT_EQ(db.index("NOAA 19"), 1);
+        EXPECT_EQ(readFile(station.filePath("TRACK.SAT")), trackSat);
+        EXPECT_EQ(readFile(victim), "not a table");
+        library.reset();
+        chmod(dir.c_str(), 0700);
+        for (const std::string* name : {&names.elementData, &names.updateTime, &names.lock})
+            unlink((dir + "/" + *name).c_str());
+    }
+    // With the directory cleared the table is shared again.
+    auto library = station.openLibrary(kTime);
+    EXPECT_TRUE(library->database().canChange());
 }
 
 TEST_F(SharedTableTest, StampChangesEvenWithinOneSecond) {

@@ -6,44 +6,33 @@
 
 #include <QDir>
 
-#include <atomic>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 
-#include <fcntl.h>
-#include <sys/mman.h>
 #include <unistd.h>
 
 namespace skorval::test {
 
 namespace {
 
-// Every test process gets a private station directory and shared-memory prefix
+// Every test process gets a private station directory and runtime directory
 // before anything can reach the library's own instance, so no test ever sees the
 // user's TRACK.SAT or the table of the user's running programs.
 struct ProcessIsolation {
     QTemporaryDir home;
+    QTemporaryDir runtime;
     ProcessIsolation() {
         setenv("KELMORTH_HOME", home.path().toLocal8Bit().constData(), 1);
-        setenv("SKORVAL_SHM_PREFIX", uniqueShmPrefix().c_str(), 1);
+        setenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit().constData(), 1);
     }
 };
 const ProcessIsolation g_isolation;
 
 } // namespace
 
-std::string uniqueShmPrefix() {
-    static std::atomic<int> counter{0};
-    return "/skorval-test-" + std::to_string(getpid()) + "-" + std::to_string(counter++);
-}
-
-bool shmExists(const std::string& name) {
-    const int fd = shm_open(name.c_str(), O_RDONLY, 0);
-    if (fd < 0)
-        return false;
-    close(fd);
-    return true;
+bool tableFileExists(const SharedNames& names, const std::string& name) {
+    return access((names.directory + "/" + name).c_str(), F_OK) == 0;
 }
 
 void writeFile(const std::string& path, const std::string& text) {
@@ -58,7 +47,7 @@ std::string readFile(const std::string& path) {
     return s.str();
 }
 
-TestStation::TestStation() : m_names(SharedNames::withPrefix(uniqueShmPrefix())) {
+TestStation::TestStation() : m_names(SharedNames::forStation(m_dir.path())) {
     setenv("KELMORTH_HOME", m_dir.path().toLocal8Bit().constData(), 1);
 }
 
@@ -66,9 +55,8 @@ TestStation::~TestStation() {
     // Back to the process-wide directory, so later tests never write into a
     // removed one.
     setenv("KELMORTH_HOME", g_isolation.home.path().toLocal8Bit().constData(), 1);
-    shm_unlink(m_names.elementData.c_str());
-    shm_unlink(m_names.updateTime.c_str());
-    shm_unlink(m_names.lock.c_str());
+    for (const std::string* name : {&m_names.elementData, &m_names.updateTime, &m_names.lock})
+        unlink((m_names.directory + "/" + *name).c_str());
 }
 
 std::string TestStation::path() const {

@@ -1,6 +1,6 @@
 #pragma once
-// Shared pieces of the orbit library tests: a private station directory and
-// shared-memory names for each test, element records and fixed clocks.
+// Shared pieces of the orbit library tests: a private station directory (and so
+// a table of its own) for each test, element records and fixed clocks.
 
 #include "skorval/element_record.h"
 #include "skorval/orbit_library.h"
@@ -14,8 +14,8 @@
 
 namespace skorval::test {
 
-// A fresh station directory (KELMORTH_HOME) and shared-memory names no other
-// test or process uses. The directory goes when the object does.
+// A fresh station directory (KELMORTH_HOME), whose shared table no other test or
+// process uses. The directory goes when the object does.
 class TestStation {
 public:
     TestStation();
@@ -32,9 +32,8 @@ private:
     SharedNames m_names;
 };
 
-// A unique "/skorval-test-<pid>-<n>" prefix.
-std::string uniqueShmPrefix();
-bool shmExists(const std::string& name);
+// Whether one of the shared table's files is there.
+bool tableFileExists(const SharedNames& names, const std::string& name);
 void writeFile(const std::string& path, const std::string& text);
 std::string readFile(const std::string& path);
 

@@ -23,8 +23,8 @@ tool="$1/tools/halvex-tool/halvex-tool"
 shift
 home="$(mktemp -d)"
 trap 'rm -rf "$home"' EXIT
-# A private table, so that a running program's database is never touched.
-export SKORVAL_SHM_PREFIX="/kelmorth-make-track-sat-$$"
+# A station directory of its own has a table of its own, so a running program's
+# database is never touched.
 run() { "$tool" --home "$home" "$@"; }
 
 run elements clear --yes

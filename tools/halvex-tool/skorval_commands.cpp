@@ -104,6 +104,16 @@ QString messageText(int id, const QStringList& args = {}) {
     return skorval::messages().text(id, args);
 }
 
+// False after an error message when the database cannot be changed.
+bool changeable(const char* command) {
+    skorval::ElementDatabase& db = OrbitLibrary::instance().database();
+    if (db.canChange())
+        return true;
+    tool::fail(command, messageText(skorval::kMessageTableNotShared,
+                                    {QString::fromStdString(db.table().problem())}));
+    return false;
+}
+
 // The slot of a satellite by name, or -1 after an error message.
 int findSatellite(const char* command, const QString& name) {
     const int slot = OrbitLibrary::instance().database().index(name.toStdString());
@@ -123,6 +133,8 @@ int elementsAdd(const QStringList& args) {
         return tool::fail(cmd, QStringLiteral("the catalogue number must be 1 to 65535"));
     if (name.empty() || name.size() > skorval::kMaxUserNameLength)
         return tool::fail(cmd, QStringLiteral("the name must be 1 to 8 characters"));
+    if (!changeable(cmd))
+        return 1;
     OrbitLibrary& library = OrbitLibrary::instance();
     // A new satellite starts from the same elements as in the Elements dialog;
     // an import then brings its real ones.
@@ -144,6 +156,8 @@ int elementsDelete(const QStringList& args) {
     const char* cmd = "elements delete";
     if (args.size() != 1)
         return tool::fail(cmd, QStringLiteral("usage: elements delete NAME"));
+    if (!changeable(cmd))
+        return 1;
     OrbitLibrary& library = OrbitLibrary::instance();
     const std::string name = args[0].toStdString();
     if (library.database().index(name) == 0)
@@ -160,10 +174,16 @@ int elementsImport(const QStringList& args) {
     const char* cmd = "elements import";
     if (args.size() != 2 || !formatOption(args[1]))
         return tool::fail(cmd, QStringLiteral("usage: elements import FILE --amsat|--tle"));
+    if (!changeable(cmd))
+        return 1;
     PrintingProgress progress;
     const int updates = skorval::importElementsFile(OrbitLibrary::instance(),
                                                     QFile::encodeName(args[0]).toStdString(),
                                                     *formatOption(args[1]), progress);
+    if (updates == skorval::kImportTooLarge)
+        return tool::fail(cmd, QStringLiteral("%1 is larger than %2 MiB: not an element file")
+                                   .arg(args[0])
+                                   .arg(skorval::kMaxElementFileBytes / (1024 * 1024)));
     if (updates < 0)
         return tool::fail(cmd, QStringLiteral("cannot read %1").arg(args[0]));
     if (updates == 0) {
@@ -212,6 +232,8 @@ int elementsClear(const QStringList& args) {
     if (args.size() != 1 || args[0] != QLatin1String("--yes"))
         return tool::fail("elements clear",
                           QStringLiteral("usage: elements clear --yes (deletes every satellite)"));
+    if (!changeable("elements clear"))
+        return 1;
     OrbitLibrary& library = OrbitLibrary::instance();
     library.database().clear();
     library.recompute();

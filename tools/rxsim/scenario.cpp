@@ -496,6 +496,9 @@ std::optional<Scenario> parseScenario(std::string_view text, ScenarioError* erro
             continue;
         LineParser p{error, lineNo};
         const auto w = words(line);
+        // Other white space (form feeds, vertical tabs) makes a blank line too.
+        if (w.empty())
+            continue;
         auto item = newItem(w[0]);
         if (!item) {
             if (!applySetting(scenario, w, p))

@@ -37,6 +37,7 @@ silence input=polar length=20
         {"meteor sync=3-5 at=soon", 1},
         {"wav", 1},
         {"meteosat code", 1},
+        {"\f\v \nwav", 2}, // a line of other white space is blank
     };
     for (const auto& [text, line] : bad) {
         EXPECT_FALSE(synth::parseScenario(text, &error)) << text;
