@@ -161,23 +161,7 @@ imaging::Point CHalvexView::pictureAt(QPoint windowPoint) const {
 }
 
 void CHalvexView::updateScrollBars() {
-    // Decide from the room there is without scroll bars, so that bars left
-    // over from a larger zoom never keep themselves alive.
-    const QSize room = maximumViewportSize();
-    const int zw = m_geometry.zoomedWidth();
-    const int zh = m_geometry.zoomedHeight();
-    const int barWidth = verticalScrollBar()->sizeHint().width();
-    const int barHeight = horizontalScrollBar()->sizeHint().height();
-    bool needH = zw > room.width();
-    bool needV = zh > room.height();
-    needH = needH || (needV && zw > room.width() - barWidth);
-    needV = needV || (needH && zh > room.height() - barHeight);
-    const int width = room.width() - (needV ? barWidth : 0);
-    const int height = room.height() - (needH ? barHeight : 0);
-    horizontalScrollBar()->setRange(0, std::max(0, zw - width));
-    verticalScrollBar()->setRange(0, std::max(0, zh - height));
-    horizontalScrollBar()->setPageStep(kPageStep);
-    verticalScrollBar()->setPageStep(kPageStep);
+    imaging::fitScrollBars(*this, QSize(m_geometry.zoomedWidth(), m_geometry.zoomedHeight()), kPageStep);
 }
 
 void CHalvexView::setZoom(int zoom, std::optional<QPoint> centreOn) {
@@ -224,19 +208,12 @@ void CHalvexView::scrollContentsBy(int, int) {
 }
 
 bool CHalvexView::eventFilter(QObject* watched, QEvent* event) {
-    QMdiSubWindow* sub = frameOf(this);
-    if (watched == sub && (event->type() == QEvent::Move || event->type() == QEvent::Resize) &&
-        !sub->isMaximized() && !sub->isMinimized())
-        m_normalGeometry = sub->geometry();
+    imaging::frameChanged(this, watched, event, m_normalGeometry);
     return QAbstractScrollArea::eventFilter(watched, event);
 }
 
 QRect CHalvexView::normalFrameGeometry() const {
-    if (QMdiSubWindow* sub = frameOf(this)) {
-        if (!sub->isMaximized() && !sub->isMinimized())
-            return sub->geometry();
-    }
-    return m_normalGeometry;
+    return imaging::normalFrameGeometry(this, m_normalGeometry);
 }
 
 // --- drawing -----------------------------------------------------------------------

@@ -1,11 +1,15 @@
 #include "picture_window.h"
 
 #include <QAbstractScrollArea>
+#include <QEvent>
+#include <QMdiSubWindow>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QScrollBar>
+
+#include <algorithm>
 
 namespace imaging {
 
@@ -40,6 +44,39 @@ bool scrollForKey(QAbstractScrollArea& window, int key) {
     default:
         return false;
     }
+}
+
+void fitScrollBars(QAbstractScrollArea& window, QSize zoomed, int pageStep) {
+    QScrollBar* h = window.horizontalScrollBar();
+    QScrollBar* v = window.verticalScrollBar();
+    const QSize room = window.maximumViewportSize();
+    const int barWidth = v->sizeHint().width();
+    const int barHeight = h->sizeHint().height();
+    bool needH = zoomed.width() > room.width();
+    bool needV = zoomed.height() > room.height();
+    needH = needH || (needV && zoomed.width() > room.width() - barWidth);
+    needV = needV || (needH && zoomed.height() > room.height() - barHeight);
+    const int width = room.width() - (needV ? barWidth : 0);
+    const int height = room.height() - (needH ? barHeight : 0);
+    h->setRange(0, std::max(0, zoomed.width() - width));
+    v->setRange(0, std::max(0, zoomed.height() - height));
+    h->setPageStep(pageStep);
+    v->setPageStep(pageStep);
+}
+
+QRect normalFrameGeometry(const QWidget* view, const QRect& remembered) {
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(view->parentWidget())) {
+        if (!sub->isMaximized() && !sub->isMinimized())
+            return sub->geometry();
+    }
+    return remembered;
+}
+
+void frameChanged(const QWidget* view, QObject* watched, QEvent* event, QRect& remembered) {
+    auto* sub = qobject_cast<QMdiSubWindow*>(view->parentWidget());
+    if (sub && watched == sub && (event->type() == QEvent::Move || event->type() == QEvent::Resize) &&
+        !sub->isMaximized() && !sub->isMinimized())
+        remembered = sub->geometry();
 }
 
 void runPrintCommand(QWidget* parent, const QString& documentName, bool preview,

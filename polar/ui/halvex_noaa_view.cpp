@@ -172,21 +172,7 @@ polar::PicturePoint CHalvexNOAAView::pictureAt(QPoint windowPoint) const {
 }
 
 void CHalvexNOAAView::updateScrollBars() {
-    const QSize room = maximumViewportSize();
-    const int zw = m_geometry.zoomedWidth();
-    const int zh = m_geometry.zoomedHeight();
-    const int barWidth = verticalScrollBar()->sizeHint().width();
-    const int barHeight = horizontalScrollBar()->sizeHint().height();
-    bool needH = zw > room.width();
-    bool needV = zh > room.height();
-    needH = needH || (needV && zw > room.width() - barWidth);
-    needV = needV || (needH && zh > room.height() - barHeight);
-    const int width = room.width() - (needV ? barWidth : 0);
-    const int height = room.height() - (needH ? barHeight : 0);
-    horizontalScrollBar()->setRange(0, std::max(0, zw - width));
-    verticalScrollBar()->setRange(0, std::max(0, zh - height));
-    horizontalScrollBar()->setPageStep(kPageStep);
-    verticalScrollBar()->setPageStep(kPageStep);
+    imaging::fitScrollBars(*this, QSize(m_geometry.zoomedWidth(), m_geometry.zoomedHeight()), kPageStep);
 }
 
 void CHalvexNOAAView::setZoom(int zoom, std::optional<QPoint> centreOn) {
@@ -282,19 +268,12 @@ void CHalvexNOAAView::scrollContentsBy(int, int) {
 }
 
 bool CHalvexNOAAView::eventFilter(QObject* watched, QEvent* event) {
-    QMdiSubWindow* sub = frameOf(this);
-    if (watched == sub && (event->type() == QEvent::Move || event->type() == QEvent::Resize) &&
-        !sub->isMaximized() && !sub->isMinimized())
-        m_normalGeometry = sub->geometry();
+    imaging::frameChanged(this, watched, event, m_normalGeometry);
     return QAbstractScrollArea::eventFilter(watched, event);
 }
 
 QRect CHalvexNOAAView::normalFrameGeometry() const {
-    if (QMdiSubWindow* sub = frameOf(this)) {
-        if (!sub->isMaximized() && !sub->isMinimized())
-            return sub->geometry();
-    }
-    return m_normalGeometry;
+    return imaging::normalFrameGeometry(this, m_normalGeometry);
 }
 
 // --- drawing -----------------------------------------------------------------------
