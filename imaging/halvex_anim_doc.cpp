@@ -33,6 +33,8 @@ int CHalvexAnimDoc::selectedSatellite() {
 }
 
 bool CHalvexAnimDoc::newDocument() {
+    static int created = 0;
+    setTitle(QStringLiteral("Anim%1").arg(++created));
     settings().receiveEnabled = true;
     settings().satelliteType = selectedSatellite();
     return runSettingsDialog(platform::MdiFrame::instance(), true);
