@@ -316,7 +316,9 @@ QString SetTimesDialog::listText() const {
     return entries.join(QLatin1Char(' '));
 }
 
-void SetTimesDialog::refresh() { m_list->setText(listText()); }
+void SetTimesDialog::refresh() {
+    m_list->setText(listText());
+}
 
 // --- Animation Speed ------------------------------------------------------------
 
@@ -341,8 +343,12 @@ AnimSpeedDialog::AnimSpeedDialog(unsigned delayMs, QWidget* parent) : QDialog(pa
     layout->addWidget(buttons);
 }
 
-int AnimSpeedDialog::position() const { return m_bar->value(); }
-unsigned AnimSpeedDialog::delayMs() const { return anim::delayForPosition(position()); }
+int AnimSpeedDialog::position() const {
+    return m_bar->value();
+}
+unsigned AnimSpeedDialog::delayMs() const {
+    return anim::delayForPosition(position());
+}
 QString AnimSpeedDialog::speedText() const {
     return QString::fromStdString(anim::speedText(position()));
 }
@@ -381,7 +387,9 @@ DeleteFrameDialog::DeleteFrameDialog(const anim::Sequence& sequence, int shownPo
     layout->addWidget(buttons);
 }
 
-int DeleteFrameDialog::position() const { return m_frames->currentIndex(); }
+int DeleteFrameDialog::position() const {
+    return m_frames->currentIndex();
+}
 
 QStringList DeleteFrameDialog::labels() const {
     QStringList out;

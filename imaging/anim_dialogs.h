@@ -96,8 +96,7 @@ private:
 class DeleteFrameDialog : public QDialog {
     Q_OBJECT
 public:
-    DeleteFrameDialog(const anim::Sequence& sequence, int shownPosition,
-                      QWidget* parent = nullptr);
+    DeleteFrameDialog(const anim::Sequence& sequence, int shownPosition, QWidget* parent = nullptr);
     // 0 = the oldest frame.
     int position() const;
     QStringList labels() const;

@@ -18,7 +18,9 @@ namespace {
 constexpr int kMaxLineChars = 78;
 constexpr int kMaxValueChars = 39;
 
-const char* yesNo(bool b) { return b ? "YES" : "NO"; }
+const char* yesNo(bool b) {
+    return b ? "YES" : "NO";
+}
 
 struct Field {
     const char* key;
@@ -40,26 +42,38 @@ int toInt(const std::string& v) {
     n = negative ? -n : n;
     return static_cast<int>(std::clamp<long long>(n, INT32_MIN, INT32_MAX));
 }
-unsigned toUnsigned(const std::string& v) { return static_cast<unsigned>(std::max(0, toInt(v))); }
+unsigned toUnsigned(const std::string& v) {
+    return static_cast<unsigned>(std::max(0, toInt(v)));
+}
 bool toBool(const std::string& v) {
     if (v.size() != 3)
         return false;
     return (v[0] | 0x20) == 'y' && (v[1] | 0x20) == 'e' && (v[2] | 0x20) == 's';
 }
-std::string name(const std::string& v) { return v.substr(0, kMaxNameChars); }
+std::string name(const std::string& v) {
+    return v.substr(0, kMaxNameChars);
+}
 
 #define ANIM_U(KEY, M)                                                                             \
-    Field{KEY, [](AnimSettings& s, const std::string& v) { s.M = toUnsigned(v); },                \
-          [](const AnimSettings& s) { return std::to_string(s.M); }}
+    Field {                                                                                        \
+        KEY, [](AnimSettings& s, const std::string& v) { s.M = toUnsigned(v); },                   \
+            [](const AnimSettings& s) { return std::to_string(s.M); }                              \
+    }
 #define ANIM_I(KEY, M)                                                                             \
-    Field{KEY, [](AnimSettings& s, const std::string& v) { s.M = toInt(v); },                     \
-          [](const AnimSettings& s) { return std::to_string(s.M); }}
+    Field {                                                                                        \
+        KEY, [](AnimSettings& s, const std::string& v) { s.M = toInt(v); },                        \
+            [](const AnimSettings& s) { return std::to_string(s.M); }                              \
+    }
 #define ANIM_B(KEY, M)                                                                             \
-    Field{KEY, [](AnimSettings& s, const std::string& v) { s.M = toBool(v); },                    \
-          [](const AnimSettings& s) { return std::string(yesNo(s.M)); }}
+    Field {                                                                                        \
+        KEY, [](AnimSettings& s, const std::string& v) { s.M = toBool(v); },                       \
+            [](const AnimSettings& s) { return std::string(yesNo(s.M)); }                          \
+    }
 #define ANIM_S(KEY, M)                                                                             \
-    Field{KEY, [](AnimSettings& s, const std::string& v) { s.M = name(v); },                      \
-          [](const AnimSettings& s) { return s.M; }}
+    Field {                                                                                        \
+        KEY, [](AnimSettings& s, const std::string& v) { s.M = name(v); },                         \
+            [](const AnimSettings& s) { return s.M; }                                              \
+    }
 
 const std::vector<Field>& fields() {
     static const std::vector<Field> table{

@@ -31,7 +31,9 @@ struct MapDeleter {
 
 } // namespace
 
-int frameAreaLeft(int satelliteType) { return satelliteType == 1 ? 40 : 0; }
+int frameAreaLeft(int satelliteType) {
+    return satelliteType == 1 ? 40 : 0;
+}
 
 int writeAnimatedGif(const QString& path, const GifExport& what, QString* error) {
     auto fail = [&](const QString& why) {

@@ -64,16 +64,19 @@ QString frameFileName(const QString& saveName, int slot, bool temporary) {
 
 bool FrameFileOps::rename(const QString& from, const QString& to) {
     // POSIX rename replaces the target in one step.
-    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) ==
-           0;
+    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
 }
 
-bool FrameFileOps::remove(const QString& path) { return QFile::remove(path); }
+bool FrameFileOps::remove(const QString& path) {
+    return QFile::remove(path);
+}
 
 FrameFiles::FrameFiles(QDir dir, QString saveName, FrameFileOps* ops)
     : m_dir(std::move(dir)), m_saveName(std::move(saveName)), m_ops(ops ? ops : &m_defaultOps) {}
 
-QString FrameFiles::path(int slot) const { return m_dir.filePath(frameFileName(m_saveName, slot)); }
+QString FrameFiles::path(int slot) const {
+    return m_dir.filePath(frameFileName(m_saveName, slot));
+}
 
 QString FrameFiles::existingPath(int slot) const {
     const QString final = path(slot);
@@ -158,7 +161,8 @@ void FrameFiles::deleteAll(FrameRing& ring) {
 
 void FrameFiles::recoverTemporary(unsigned maximum) {
     for (unsigned i = 0; i < std::min(maximum, kMaxFrames); ++i) {
-        const QString temporary = m_dir.filePath(frameFileName(m_saveName, static_cast<int>(i), true));
+        const QString temporary =
+            m_dir.filePath(frameFileName(m_saveName, static_cast<int>(i), true));
         if (QFile::exists(temporary) && !QFile::exists(path(static_cast<int>(i))))
             m_ops->rename(temporary, path(static_cast<int>(i)));
     }

@@ -105,7 +105,8 @@ const std::vector<std::uint8_t>* Sequence::frame(int slot) {
     if (m_settings.keepInMemory) {
         if (m_buffers.size() < m_settings.maxImages)
             m_buffers.resize(m_settings.maxImages);
-        m_buffers[index] = std::make_unique<std::vector<std::uint8_t>>(pixels.begin(), pixels.end());
+        m_buffers[index] =
+            std::make_unique<std::vector<std::uint8_t>>(pixels.begin(), pixels.end());
         return m_buffers[index].get();
     }
     m_scratch.assign(pixels.begin(), pixels.end());

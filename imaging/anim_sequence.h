@@ -29,9 +29,9 @@ inline constexpr std::size_t kFrameTextBytes = 40;
 
 enum class AddResult {
     Added,
-    Duplicate,   // same picture text as the newest frame, and duplicates are ignored
-    NoMemory,    // the slot's buffer could not be allocated
-    NotWritten,  // the file could not be created: the ring moved on regardless
+    Duplicate,  // same picture text as the newest frame, and duplicates are ignored
+    NoMemory,   // the slot's buffer could not be allocated
+    NotWritten, // the file could not be created: the ring moved on regardless
 };
 
 // Owned by its document on the user-interface thread.
@@ -56,8 +56,7 @@ public:
     // A finished picture, bottom line first (kFrameBytes), with its name,
     // satellite type and 40-byte text.
     AddResult addReceivedImage(std::span<const std::uint8_t> pixelsBottomUp,
-                               const std::string& name, int satelliteType,
-                               const std::string& text);
+                               const std::string& name, int satelliteType, const std::string& text);
 
     // The slot's frame, bottom line first, or null when its file is missing or
     // unreadable. The pointer stays valid until the next call or change.

@@ -67,7 +67,6 @@ public:
     void setShownPosition(int position) { m_shownPosition = position; }
 
 private:
-
     anim::Sequence m_sequence;
     QByteArray m_barLayout;
     bool m_changedBySequence = false;

@@ -12,7 +12,6 @@
 #include "receiver/document/halvex_doc.h"
 #include "receiver/reception/geo_reception.h"
 
-#include <QResizeEvent>
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QHBoxLayout>
@@ -22,6 +21,7 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QProgressBar>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
@@ -449,8 +449,7 @@ bool CHalvexAnimView::onCommand(int id) {
         const QString path = QFileDialog::getSaveFileName(
             this, QStringLiteral("Export Animation"),
             m_document->sequence().directory().filePath(
-                QString::fromStdString(m_document->settings().saveName) +
-                QStringLiteral(".gif")),
+                QString::fromStdString(m_document->settings().saveName) + QStringLiteral(".gif")),
             QStringLiteral("Animated GIF (*.gif)"));
         if (path.isEmpty())
             return true;
@@ -519,23 +518,29 @@ QList<QMenu*> CHalvexAnimView::createMenus(platform::MdiFrame& frame, QWidget* m
     menu->addAction(action(ac::kSpeed, QStringLiteral("&Speed..."),
                            QStringLiteral("Set Animation Playback Speed")));
     menu->addSeparator();
-    menu->addAction(action(ac::kDeleteSequence, QStringLiteral("&Delete Sequence"),
-                           QStringLiteral("Delete all Images from the current Animation Sequence")));
-    menu->addAction(action(ac::kDeleteFrame, QStringLiteral("Delete &Frame..."),
-                           QStringLiteral("Delete a single image frame from the animation sequence")));
+    menu->addAction(
+        action(ac::kDeleteSequence, QStringLiteral("&Delete Sequence"),
+               QStringLiteral("Delete all Images from the current Animation Sequence")));
+    menu->addAction(
+        action(ac::kDeleteFrame, QStringLiteral("Delete &Frame..."),
+               QStringLiteral("Delete a single image frame from the animation sequence")));
     menu->addSeparator();
-    QAction* receive = action(ac::kReceive, QStringLiteral("&Receive"),
-                              QStringLiteral("Enable or Disable reception of new images for this sequence"));
+    QAction* receive =
+        action(ac::kReceive, QStringLiteral("&Receive"),
+               QStringLiteral("Enable or Disable reception of new images for this sequence"));
     receive->setCheckable(true);
     menu->addAction(receive);
     menu->addSeparator();
     QAction* pause = action(ac::kPause, QStringLiteral("Pause"), QStringLiteral("Pause"));
     pause->setCheckable(true);
     menu->addAction(pause);
-    menu->addAction(action(ac::kGoToStart, QStringLiteral("Go to Start"), QStringLiteral("Go to Start")));
+    menu->addAction(
+        action(ac::kGoToStart, QStringLiteral("Go to Start"), QStringLiteral("Go to Start")));
     menu->addAction(action(ac::kGoToEnd, QStringLiteral("Go to End"), QStringLiteral("Go to End")));
-    menu->addAction(action(ac::kStepForward, QStringLiteral("Step Forward"), QStringLiteral("Step Forward")));
-    menu->addAction(action(ac::kStepBack, QStringLiteral("Step Back"), QStringLiteral("Step Back")));
+    menu->addAction(
+        action(ac::kStepForward, QStringLiteral("Step Forward"), QStringLiteral("Step Forward")));
+    menu->addAction(
+        action(ac::kStepBack, QStringLiteral("Step Back"), QStringLiteral("Step Back")));
     menu->addSeparator();
     menu->addAction(action(hc::kZoomIn, QStringLiteral("Zoom &In"),
                            QStringLiteral("Zoom in to this image "), {QKeySequence(Qt::Key_F9)}));

@@ -61,15 +61,15 @@ TEST(AnimFile, CompanionPathReplacesOnlyTheFileNamesExtension) {
 
 TEST(AnimFile, HostileSequenceFileKeepsDefaultsWhereLinesAreBad) {
     QByteArray bytes;
-    bytes += "maximages=20\n";                 // case-blind key
-    bytes += "Zoom=abc\r\n";                    // not a number
-    bytes += "ImageDelay\r\n";                  // key without a value
-    bytes += "KeepInMemory=yes";                // any case of YES
-    bytes += '\0';                              // control byte ends a line
-    bytes += "SlideShow=TRUE\x80";              // only YES is true; 0x80 ends a line
+    bytes += "maximages=20\n";     // case-blind key
+    bytes += "Zoom=abc\r\n";       // not a number
+    bytes += "ImageDelay\r\n";     // key without a value
+    bytes += "KeepInMemory=yes";   // any case of YES
+    bytes += '\0';                 // control byte ends a line
+    bytes += "SlideShow=TRUE\x80"; // only YES is true; 0x80 ends a line
     bytes += "Garbage line=1\n\n\n";
-    bytes += "ImageName=ABCDEFGHIJKLMNOPQRSTUVWXYZ\n";  // longer than a name holds
-    bytes += "SaveName" + QByteArray(200, 'x') + "\n";   // longer than a line holds
+    bytes += "ImageName=ABCDEFGHIJKLMNOPQRSTUVWXYZ\n"; // longer than a name holds
+    bytes += "SaveName" + QByteArray(200, 'x') + "\n"; // longer than a line holds
     bytes += "CurrentImages=99999\n";
     bytes += "StartImage=4000000000\n";
     const AnimSettings s = anim::decodeAnm(bytes);

@@ -6,8 +6,8 @@ TEST(AnimPlayback, SpeedStepsAndTexts) {
     struct Case {
         unsigned delayMs;
         int position;
-    } cases[] = {{300, 3}, {250, 4}, {1, 15}, {33, 15}, {34, 14}, {0, -3}, {5000, -3},
-                 {9000, -3}, {1000, 1}, {1001, 0}};
+    } cases[] = {{300, 3}, {250, 4},   {1, 15},    {33, 15},  {34, 14},
+                 {0, -3},  {5000, -3}, {9000, -3}, {1000, 1}, {1001, 0}};
     for (const Case& c : cases)
         EXPECT_EQ(anim::positionForDelay(c.delayMs), c.position) << c.delayMs;
     EXPECT_EQ(anim::delayForPosition(3), 333u);

@@ -69,7 +69,7 @@ TEST(AnimRing, NavigationTable) {
         anim::FrameRing ring;
         int slot, next, previous;
     } cases[] = {
-        {full, 2, 0, 1},  {full, 0, 1, 2},  {full, 1, -1, 0},  {full, -1, 2, 2},
+        {full, 2, 0, 1},    {full, 0, 1, 2},     {full, 1, -1, 0},   {full, -1, 2, 2},
         {filling, 0, 1, 2}, {filling, 2, -1, 1}, {filling, 4, 0, 0}, {filling, -1, 0, 0},
     };
     for (const Case& c : cases) {

@@ -143,9 +143,8 @@ TEST(AnimDialogs, SetTimesEntries) {
         const char* text;
         const char* list;
     } cases[] = {
-        {M::AddOne, "6:30", " 6:30"},  {M::AddOne, "6.05", " 6:05"},
-        {M::AddOne, "24:00", ""},      {M::AddOne, "12:60", ""},
-        {M::AddOne, "12", ""},         {M::AddAll, "60", ""},
+        {M::AddOne, "6:30", " 6:30"}, {M::AddOne, "6.05", " 6:05"}, {M::AddOne, "24:00", ""},
+        {M::AddOne, "12:60", ""},     {M::AddOne, "12", ""},        {M::AddAll, "60", ""},
     };
     for (const Case& c : cases) {
         SetTimesDialog d({});
