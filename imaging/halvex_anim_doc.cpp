@@ -9,6 +9,7 @@
 #include "receiver/document/geo_picture.h"
 #include "receiver/reception/geo_reception.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
 
@@ -61,9 +62,26 @@ bool CHalvexAnimDoc::saveFile(const QString& path, QString* error) {
     if (settings().timedSchedule)
         anim::writeTimFile(anim::companionPath(path, QStringLiteral(".TIM")), m_sequence.times());
     anim::writeBarFile(anim::companionPath(path, QStringLiteral(".BAR")), m_barLayout);
+    // Frame files live beside the sequence file: saved somewhere new, the
+    // sequence takes its frames along, or it would open without them.
     const QDir dir = QFileInfo(path).absoluteDir();
-    if (dir != m_sequence.directory() && m_sequence.count() == 0)
+    if (dir.absolutePath() != m_sequence.directory().absolutePath()) {
+        const anim::FrameRing ring = m_sequence.ring();
+        const anim::FrameFiles files = m_sequence.files();
+        const QString saveName = QString::fromStdString(settings().saveName);
+        for (unsigned i = 0; i < ring.count; ++i) {
+            const int slot = ring.slotAt(i);
+            const QString from = files.existingPath(slot);
+            const QString to = dir.filePath(anim::frameFileName(saveName, slot));
+            if (from.isEmpty())
+                continue;
+            QFile::remove(to);
+            if (!QFile::rename(from, to) && QFile::copy(from, to))
+                QFile::remove(from);
+        }
+        m_sequence.freeBuffers();
         m_sequence.setDirectory(dir);
+    }
     m_changedBySequence = false;
     return true;
 }

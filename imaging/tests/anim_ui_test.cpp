@@ -119,6 +119,21 @@ TEST_F(AnimUiTest, SequenceChangedByReceptionIsSavedWithoutAskingAndReopens) {
     EXPECT_EQ(reopened.sequence().frameText(2), "D2 picture 3");
 }
 
+TEST_F(AnimUiTest, FramesFollowTheSequenceFileToAnotherDirectory) {
+    receive(1, 2);
+    QTemporaryDir elsewhere;
+    const QString path = elsewhere.filePath("MOVED.ANM");
+    QString error;
+    ASSERT_TRUE(doc->saveFile(path, &error));
+    EXPECT_FALSE(QFile::exists(dir.filePath("D2000.DAT")));
+    CHalvexAnimDoc reopened;
+    ASSERT_TRUE(reopened.openFile(path, &error));
+    ASSERT_EQ(reopened.sequence().count(), 2u);
+    const auto* newest = reopened.sequence().frame(reopened.sequence().ring().newest());
+    ASSERT_NE(newest, nullptr);
+    EXPECT_EQ((*newest)[0], 2);
+}
+
 TEST_F(AnimUiTest, SettingsDialogRenumbersWhenTheMaximumIsLowered) {
     receive(1, 4);
     AnimSettingsDialog dialog(doc->sequence(), doc->title(), false);
