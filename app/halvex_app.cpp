@@ -6,6 +6,7 @@
 #include "startup_picture.h"
 #include "tracking_host_adapter.h"
 
+#include "imaging/anim_document_template.h"
 #include "imaging/boundary_map.h"
 #include "imaging/image_document_template.h"
 #include "imaging/imaging_settings.h"
@@ -337,6 +338,7 @@ void CHalvexApp::registerDocumentTypes() {
     m_frame->registerTemplate(imaging::imageDocumentTemplate());
     m_frame->registerTemplate(polar::polarDocumentTemplate());
     m_frame->registerTemplate(polar::sectionDocumentTemplate());
+    m_animTemplate = m_frame->registerTemplate(imaging::animDocumentTemplate());
     m_frame->registerTemplate(tracking::trackDocumentTemplate());
 }
 
@@ -364,6 +366,10 @@ bool CHalvexApp::onCommand(int id) {
     if (tracking::TrackingService::instance().onCommand(id))
         return true;
     switch (id) {
+    case halvex::cmd::kNewSequence:
+        publishGeoReceptionSettings();
+        m_frame->newDocument(m_animTemplate);
+        return true;
     case halvex::cmd::kOptions: {
         OptionsDialog dialog(m_settings, m_frame.get());
         if (dialog.exec() == QDialog::Accepted)
@@ -455,6 +461,9 @@ bool CHalvexApp::onUpdateCommand(platform::CommandState& state) {
     if (tracking::TrackingService::instance().onUpdateCommand(state))
         return true;
     switch (state.id) {
+    case halvex::cmd::kNewSequence:
+        state.enabled = m_animTemplate != nullptr;
+        return true;
     case halvex::cmd::kAddSatellite:
     case halvex::cmd::kDeleteSatellite:
     case halvex::cmd::kExportAmsat:

@@ -16,6 +16,7 @@
 class QApplication;
 
 namespace platform {
+class DocumentTemplate;
 class SettingsStore;
 }
 namespace reception {
@@ -82,6 +83,8 @@ private:
     std::unique_ptr<reception::CGeoReception> m_geoReception;
     std::unique_ptr<polar::CPolarReception> m_polarReception;
     std::unique_ptr<HalvexTrackingHost> m_trackingHost;
+    // "&New Sequence..." makes a document of this type.
+    const platform::DocumentTemplate* m_animTemplate = nullptr;
     QString m_commandLineFile;
     bool m_started = false;
     QTimer m_idle;

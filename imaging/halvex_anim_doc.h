@@ -1,0 +1,74 @@
+#pragma once
+// CHalvexAnimDoc: an animation sequence as a document. It owns the sequence
+// (settings, reception times, ring of frame files), takes the finished pictures
+// that the geostationary reception offers it, and carries the commands of the
+// "&Animate" menu that change the sequence itself. The playing view is
+// CHalvexAnimView.
+
+#include "anim_sequence.h"
+
+#include "platform/document.h"
+
+#include <QByteArray>
+
+namespace geodoc {
+class GeoPicture;
+}
+
+// Owned by the main window; user-interface thread only.
+class CHalvexAnimDoc : public platform::Document {
+    Q_OBJECT
+public:
+    explicit CHalvexAnimDoc(QObject* parent = nullptr);
+    ~CHalvexAnimDoc() override;
+
+    // Shows the Animation Settings dialog; cancelling abandons the sequence.
+    bool newDocument() override;
+    bool openFile(const QString& path, QString* error) override;
+    bool saveFile(const QString& path, QString* error) override;
+    // A sequence changed by reception, frame deletion or its settings is saved
+    // without asking when it has a file.
+    bool saveModified(QWidget* dialogParent) override;
+
+    anim::Sequence& sequence() { return m_sequence; }
+    const anim::Sequence& sequence() const { return m_sequence; }
+    anim::AnimSettings& settings() { return m_sequence.settings(); }
+
+    // A finished picture from the reception, bottom line first.
+    anim::AddResult addReceivedImage(const geodoc::GeoPicture& picture);
+
+    // The window's bar layout, stored in the .BAR file.
+    QByteArray barLayout() const { return m_barLayout; }
+    void setBarLayout(const QByteArray& layout) { m_barLayout = layout; }
+
+    // Marks the sequence changed by something other than the user's editing,
+    // which is then saved without asking; saves at once when it has a file.
+    void changedBySequence(bool saveNow);
+
+    // The Animation Settings dialog: for a new sequence, or "&Options...".
+    bool runSettingsDialog(QWidget* parent, bool newSequence);
+
+    bool onCommand(int id) override;
+    bool onUpdateCommand(platform::CommandState& state) override;
+
+    // The geostationary satellite selected in the settings.
+    static int selectedSatellite();
+
+signals:
+    // The view takes the new delay, receive and rendering settings.
+    void settingsChanged(bool paletteChanged);
+    // A frame entered or left the ring.
+    void framesChanged();
+    // "&Speed..." changed the frame delay.
+    void speedChanged(unsigned delayMs);
+
+public:
+    // The view tells which frame it shows, for the Delete Frame dialog.
+    void setShownPosition(int position) { m_shownPosition = position; }
+
+private:
+    anim::Sequence m_sequence;
+    QByteArray m_barLayout;
+    bool m_changedBySequence = false;
+    int m_shownPosition = 0;
+};

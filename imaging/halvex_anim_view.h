@@ -1,0 +1,95 @@
+#pragma once
+// CHalvexAnimView: plays an animation sequence. It shows one frame at a time in
+// the sequence's colours, steps through the ring at the sequence's frame delay
+// with a pause on the newest frame, carries the controller bar ("Animation
+// Controls") and the status bar ("Animation Status"), and, while receiving,
+// registers its sequence with the geostationary reception so that finished
+// pictures enter it.
+
+#include "anim_playback.h"
+
+#include "imaging/colour_table.h"
+#include "platform/command_target.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <cstdint>
+
+class CHalvexAnimDoc;
+class QLabel;
+class QMenu;
+class QProgressBar;
+class QScrollArea;
+class QToolBar;
+
+namespace platform {
+class MdiFrame;
+}
+
+namespace anim {
+class FrameCanvas;
+}
+
+// User-interface thread only.
+class CHalvexAnimView : public QWidget, public platform::CommandTarget {
+    Q_OBJECT
+public:
+    static constexpr int kZoomSizes[] = {400, 800, 1600, 3200};
+
+    explicit CHalvexAnimView(CHalvexAnimDoc* document, QWidget* parent = nullptr);
+    ~CHalvexAnimView() override;
+
+    CHalvexAnimDoc* document() const { return m_document; }
+    const anim::Player& player() const { return m_player; }
+    int zoom() const { return m_zoom; }
+    int timerSlot() const { return m_timerSlot; }
+    int receptionSlot() const { return m_receptionSlot; }
+    QString statusText() const;
+    const CColourTable& colours() const { return m_colours; }
+    // The frame shown, bottom line first; null when none (no frames, or its
+    // file is missing).
+    const std::vector<std::uint8_t>* shownFrame();
+
+    // One timer notification covering `intervals` frame delays.
+    void frameAdvance(int intervals);
+
+    // Writes the sequence as an animated GIF; the number of frames written, or
+    // -1 with error set.
+    int exportAnimation(const QString& path, QString* error);
+
+    bool onCommand(int id) override;
+    bool onUpdateCommand(platform::CommandState& state) override;
+
+    static QList<QMenu*> createMenus(platform::MdiFrame& frame, QWidget* menuParent);
+    static QList<QAction*> fileItems(platform::MdiFrame& frame);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void loadPalette();
+    void settingsChanged(bool paletteChanged);
+    void framesChanged();
+    void setReceiving(bool on);
+    void registerReception();
+    void unregisterReception();
+    void setZoom(int zoom);
+    void refresh();
+    void storeWindowSettings();
+
+    QPointer<CHalvexAnimDoc> m_document;
+    anim::Player m_player;
+    CColourTable m_colours;
+    int m_zoom = 1;
+    int m_timerSlot = -1;
+    int m_receptionSlot = -1;
+    bool m_sized = false;
+    QToolBar* m_controls;
+    QScrollArea* m_scroll;
+    anim::FrameCanvas* m_canvas;
+    QWidget* m_statusBar;
+    QProgressBar* m_progress;
+    QLabel* m_status;
+};
