@@ -68,6 +68,7 @@ private:
     void registerDocumentTypes();
     void sendIdleNotification();
     void createGeoReception();
+    void publishGridSettings();
     void publishGeoReceptionSettings();
     void openGeoLevelDialog();
     void createPolarReception();
