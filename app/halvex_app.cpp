@@ -129,9 +129,7 @@ void CHalvexApp::publishGridSettings() {
     g.gridLineColour = polar::colourOfReference(m_settings.gridLineColour);
     g.gridOutlineColour = polar::colourOfReference(m_settings.gridOutlineColour);
     g.gridMarkerColour = polar::colourOfReference(m_settings.gridMarkerColour);
-    const std::size_t current = static_cast<std::size_t>(std::clamp(m_settings.locationIndex, 0, 6));
-    g.userLocation = polar::GroundPoint{m_settings.locations[current].latitude,
-                                        m_settings.locations[current].longitude};
+    publishGridLocation();
     // The options dialog and the colour choosers of polar windows change them.
     polar::setGridSettingsListener([this](const polar::GridSettings& changed) {
         m_settings.detailLevel = changed.detailLevel;
@@ -142,6 +140,17 @@ void CHalvexApp::publishGridSettings() {
         m_settings.gridOutlineColour = polar::referenceOfColour(changed.gridOutlineColour);
         m_settings.gridMarkerColour = polar::referenceOfColour(changed.gridMarkerColour);
     });
+}
+
+void CHalvexApp::publishGridLocation() {
+    // The marker and the distance readout need a location the user has set.
+    polar::GridSettings& g = polar::gridSettings();
+    g.userLocation.reset();
+    if (m_settings.locationSet == 0)
+        return;
+    const std::size_t current = static_cast<std::size_t>(std::clamp(m_settings.locationIndex, 0, 6));
+    g.userLocation = polar::GroundPoint{m_settings.locations[current].latitude,
+                                        m_settings.locations[current].longitude};
 }
 
 void CHalvexApp::publishGeoReceptionSettings() {

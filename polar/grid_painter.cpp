@@ -10,6 +10,7 @@ namespace polar {
 void GridOverlay::setGrid(const GridFrame& frame, const GridTable& table, int satelliteType,
                           bool ascending, int gridX, int gridY, int labelRow) {
     const ScanGeometry* scan = scanGeometryOf(satelliteType);
+    m_pictureRows = geometryOf(satelliteType).height;
     const bool same = m_frame.calculated && frame.calculated && scan == m_scan &&
                       ascending == m_ascending && gridX == m_gridX && gridY == m_gridY &&
                       labelRow == m_labelRow && frame.P0.x == m_frame.P0.x && frame.P0.y == m_frame.P0.y &&
@@ -98,7 +99,7 @@ void GridOverlay::paint(QPainter& painter, const QTransform& t, const GridOverla
     painter.setRenderHint(QPainter::Antialiasing, false);
     for (int half : halves) {
         const auto [first, last] = drawRange(*m_scan, m_ascending);
-        const QRectF range(half + first, -100000.0, last - first + 1, 200000.0);
+        const QRectF range(half + first, 0.0, last - first + 1, m_pictureRows);
         painter.setClipRect(t.mapRect(range));
         if (o.outlines) {
             QPen pen(o.outlineColour, 1);

@@ -47,7 +47,8 @@ public:
     }
 
     // Paints the halves (0 and, for a whole NOAA line, 1040) through a transform
-    // from picture coordinates to the device, each clipped to its drawing range.
+    // from picture coordinates to the device, each clipped to its drawing range
+    // and the picture's rows.
     void paint(QPainter& painter, const QTransform& pictureToDevice, const GridOverlayOptions& options,
                const std::vector<int>& halves);
 
@@ -65,6 +66,7 @@ private:
     const ScanGeometry* m_scan = nullptr;
     bool m_ascending = false;
     int m_gridX = 0, m_gridY = 0, m_labelRow = 0;
+    int m_pictureRows = 2400;
     const QByteArray* m_map = nullptr;
     // Cached per half (index 0 for column 0, 1 for 1040).
     std::optional<bool> m_gridKey[2];
