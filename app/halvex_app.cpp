@@ -12,6 +12,7 @@
 #include "imaging/imaging_settings.h"
 #include "polar/ui/halvex_noaa_doc.h"
 #include "polar/ui/halvex_noaa_view.h"
+#include "polar/ui/noaa_grid_overlay.h"
 #include "polar/ui/polar_document_template.h"
 #include "polar/ui/polar_reception.h"
 #include "receiver/level_list.h"
@@ -78,6 +79,7 @@ CHalvexApp::CHalvexApp(QApplication& qapp) : m_qapp(qapp) {
 }
 
 CHalvexApp::~CHalvexApp() {
+    polar::setGridSettingsListener({});
     m_qapp.removeEventFilter(this);
     if (m_trackingHost)
         tracking::setTrackingHost(nullptr);
@@ -114,8 +116,42 @@ void CHalvexApp::publishSettings() {
     is.highValue = m_settings.highValue;
     is.msAutoContrast = m_settings.msAutoContrast != 0;
     CHalvexNOAADoc::setDisplayLocalTime(m_settings.displayLocalTime != 0);
+    publishGridSettings();
     publishGeoReceptionSettings();
     publishPolarReceptionSettings();
+}
+
+void CHalvexApp::publishGridSettings() {
+    polar::GridSettings& g = polar::gridSettings();
+    g.detailLevel = std::clamp(m_settings.detailLevel, 0, 2);
+    g.drawBoundaries = m_settings.drawBoundaries != 0;
+    g.redrawOutlines = m_settings.redrawOutlines != 0;
+    g.gridOneDegree = m_settings.gridOneDegree != 0;
+    g.gridLineColour = polar::colourOfReference(m_settings.gridLineColour);
+    g.gridOutlineColour = polar::colourOfReference(m_settings.gridOutlineColour);
+    g.gridMarkerColour = polar::colourOfReference(m_settings.gridMarkerColour);
+    publishGridLocation();
+    // The options dialog and the colour choosers of polar windows change them.
+    polar::setGridSettingsListener([this](const polar::GridSettings& changed) {
+        m_settings.detailLevel = changed.detailLevel;
+        m_settings.drawBoundaries = changed.drawBoundaries ? 1 : 0;
+        m_settings.redrawOutlines = changed.redrawOutlines ? 1 : 0;
+        m_settings.gridOneDegree = changed.gridOneDegree ? 1 : 0;
+        m_settings.gridLineColour = polar::referenceOfColour(changed.gridLineColour);
+        m_settings.gridOutlineColour = polar::referenceOfColour(changed.gridOutlineColour);
+        m_settings.gridMarkerColour = polar::referenceOfColour(changed.gridMarkerColour);
+    });
+}
+
+void CHalvexApp::publishGridLocation() {
+    // The marker and the distance readout need a location the user has set.
+    polar::GridSettings& g = polar::gridSettings();
+    g.userLocation.reset();
+    if (m_settings.locationSet == 0)
+        return;
+    const std::size_t current = static_cast<std::size_t>(std::clamp(m_settings.locationIndex, 0, 6));
+    g.userLocation = polar::GroundPoint{m_settings.locations[current].latitude,
+                                        m_settings.locations[current].longitude};
 }
 
 void CHalvexApp::publishGeoReceptionSettings() {

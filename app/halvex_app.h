@@ -57,6 +57,8 @@ public:
     // Hands the settings that other subsystems read to them, at start-up and
     // after a dialog changed them.
     void publishSettings();
+    // The user location as the polar grid's marker and readout see it.
+    void publishGridLocation();
 
     bool onCommand(int id) override;
     bool onUpdateCommand(platform::CommandState& state) override;
@@ -69,6 +71,7 @@ private:
     void registerDocumentTypes();
     void sendIdleNotification();
     void createGeoReception();
+    void publishGridSettings();
     void publishGeoReceptionSettings();
     void openGeoLevelDialog();
     void createPolarReception();

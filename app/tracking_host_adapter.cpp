@@ -29,6 +29,7 @@ void HalvexTrackingHost::setLocationBook(const tracking::LocationBook& book) {
     }
     s.locationIndex = book.current;
     s.locationSet = book.locationSet ? 1 : 0;
+    m_app.publishGridLocation();
 }
 
 bool HalvexTrackingHost::alternateMap() const {

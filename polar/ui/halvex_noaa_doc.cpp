@@ -18,6 +18,7 @@
 #include "skorval.h"
 
 #include <QFileInfo>
+#include <QMessageBox>
 
 #include <atomic>
 
@@ -28,6 +29,7 @@ std::atomic<bool> g_displayLocalTime{false};
 const QString kSavingCaption = QStringLiteral("Saving : ");
 const QString kLoadingCaption = QStringLiteral("Loading : ");
 const QString kInvertCaption = QStringLiteral("Invert : ");
+const QString kGridCaption = QStringLiteral("Calculating : ");
 
 // Progress of a long pass through the picture in the main window.
 polar::PolarProgress progressTo(const QString& caption) {
@@ -146,6 +148,9 @@ bool CHalvexNOAADoc::onCommand(int id) {
     case polar::cmd::kEditElements:
         editElements();
         return true;
+    case polar::cmd::kCalculateGrid:
+        calculateGrid();
+        return true;
     default:
         return platform::Document::onCommand(id);
     }
@@ -160,6 +165,10 @@ bool CHalvexNOAADoc::onUpdateCommand(platform::CommandState& state) {
         return true;
     case polar::cmd::kSaveElements:
         state.enabled = !path().isEmpty() && m_picture.elementsPresent();
+        return true;
+    case polar::cmd::kCalculateGrid:
+        state.enabled = !m_receiving && m_picture.elementsPresent() &&
+                        polar::scanGeometryOf(m_picture.satelliteType()) != nullptr;
         return true;
     default:
         return platform::Document::onUpdateCommand(state);
@@ -217,7 +226,38 @@ bool CHalvexNOAADoc::editElements() {
     m_picture.setElements(polar::elementsFrom(dialog.values()));
     setModified(true);
     updateAllViews();
+    if (dialog.calculateChosen())
+        calculateGrid();
     return true;
+}
+
+bool CHalvexNOAADoc::calculateGrid() {
+    const QString refusal = polar::gridRefusal(m_picture);
+    if (!refusal.isEmpty()) {
+        QMessageBox::information(platform::MdiFrame::instance(), QStringLiteral("Calculate Grid"),
+                                 refusal);
+        return false;
+    }
+    polar::GridCalculation grid = polar::calculateGrid(m_picture, progressTo(kGridCaption));
+    endProgress(kGridCaption);
+    if (!grid.ok()) {
+        QMessageBox::information(platform::MdiFrame::instance(), QStringLiteral("Calculate Grid"),
+                                 grid.refusal);
+        return false;
+    }
+    m_grid = grid;
+    emit gridChanged();
+    updateAllViews();
+    return true;
+}
+
+void CHalvexNOAADoc::shiftGrid(int dx, int dLines) {
+    if (dx == 0 && dLines == 0)
+        return;
+    m_picture.setGridOffsets(m_picture.gridX() + dx, m_picture.gridY() + dLines);
+    setModified(true);
+    emit gridChanged();
+    updateAllViews();
 }
 
 QString CHalvexNOAADoc::halfChannelSuffix(int half) const {

@@ -8,6 +8,7 @@
 //
 // Owned by the user-interface thread.
 
+#include "polar/polar_grid.h"
 #include "polar/polar_picture.h"
 
 #include "imaging/image_document_ops.h"
@@ -66,6 +67,18 @@ public:
     // attach the values typed (the grid offsets stay as they are).
     bool editElements();
 
+    // --- geolocation ----------------------------------------------------------------
+    // "Calculate Grid": the frame and 5-degree table from the attached elements
+    // and the first-line time, with its progress display; the views redraw. When
+    // the picture cannot be gridded the user is told why and false returned.
+    bool calculateGrid();
+    // Why "Calculate Grid" is not offered, or empty when it is.
+    QString gridRefusal() const { return polar::gridRefusal(m_picture); }
+    bool gridCalculated() const { return m_grid.frame.calculated; }
+    const polar::GridCalculation& grid() const { return m_grid; }
+    // "Adjust Grid": moves the grid by projection columns and lines.
+    void shiftGrid(int dx, int dLines);
+
     // The channel a NOAA half carries as the title shows it (" [VIS2]", " [IR4]"),
     // or nothing while the half's channel is not known.
     QString halfChannelSuffix(int half) const;
@@ -110,6 +123,8 @@ public:
 
 signals:
     void histogramChanged();
+    // The grid was calculated or the grid offsets changed.
+    void gridChanged();
 
 private:
     void reportAllocationFailure();
@@ -119,4 +134,5 @@ private:
     bool m_newForReception = false;
     bool m_bitmapExport = false;
     bool m_receiving = false;
+    polar::GridCalculation m_grid;
 };

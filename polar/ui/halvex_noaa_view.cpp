@@ -52,6 +52,7 @@ CHalvexNOAAView::CHalvexNOAAView(CHalvexNOAADoc* document, QWidget* parent)
             &imaging::ViewColours::histogramChanged);
     connect(m_doc, &platform::Document::titleChanged, this, &CHalvexNOAAView::retitle);
     m_doc->setExportColours([this] { return m_colours->table().bmpColours(); });
+    createGridOverlay();
     // A picture opened from a file starts on the half that holds channel A.
     m_geometry.setShownHalf(polar::channelAHalf(m_doc->picture().ascending()));
     rebuildImage();
@@ -396,6 +397,7 @@ void CHalvexNOAAView::paintEvent(QPaintEvent*) {
         painter.setPen(Qt::white);
         painter.drawRect(pictureRect.adjusted(-1, -1, 0, 0));
     }
+    paintGrid(painter);
     if (m_dragging && !m_receiving)
         drawRubberBand(painter);
 }
@@ -455,6 +457,8 @@ void CHalvexNOAAView::mousePressEvent(QMouseEvent* event) {
         return;
     }
     const QPoint pos = event->position().toPoint();
+    if (gridPress(pos))
+        return;
     m_dragging = true;
     m_anchorWindow = pos;
     m_dragEnd = pos;
@@ -463,6 +467,9 @@ void CHalvexNOAAView::mousePressEvent(QMouseEvent* event) {
 
 void CHalvexNOAAView::mouseMoveEvent(QMouseEvent* event) {
     const QPoint pos = event->position().toPoint();
+    updateGridReadout(pos);
+    if ((event->buttons() & Qt::LeftButton) && gridDrag(pos))
+        return;
     if (m_dragging && !(event->buttons() & Qt::LeftButton)) {
         finishDrag(pos);
         return;

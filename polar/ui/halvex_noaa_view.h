@@ -25,11 +25,15 @@
 
 #include <optional>
 
+class QLabel;
 class QMenu;
 class QPrinter;
 
 namespace platform {
 class MdiFrame;
+}
+namespace polar {
+class NoaaGridOverlay;
 }
 
 namespace polar::cmd {
@@ -129,6 +133,13 @@ public:
     // The contrast file beside the picture (name up to its first '.', ".PCF").
     QString defaultContrastPath() const;
 
+    // --- geolocation (halvex_noaa_view_grid.cpp) -------------------------------------
+    polar::NoaaGridOverlay& gridOverlay() { return *m_gridOverlay; }
+    // The transform from picture coordinates to the viewport.
+    QTransform pictureToWindow() const;
+    // The latitude and longitude under the pointer, as the view shows it.
+    QString positionReadout() const;
+
     // The part of the picture in view (or the dragged area) becomes the
     // document's area histogram.
     void updateVisibleHistogram();
@@ -170,6 +181,12 @@ private:
     void saveSectionCommand();
     void saveContrastCommand();
     QRect normalFrameGeometry() const;
+    void createGridOverlay();
+    void paintGrid(QPainter& painter);
+    // Adjust Grid takes presses and drags while open; true when it took one.
+    bool gridPress(QPoint windowPoint);
+    bool gridDrag(QPoint windowPoint);
+    void updateGridReadout(QPoint windowPoint);
 
     QPointer<CHalvexNOAADoc> m_doc;
     polar::PolarViewGeometry m_geometry;
@@ -196,4 +213,6 @@ private:
     QPoint m_dragEnd;
     QRect m_normalGeometry;
     bool m_placementApplied = false;
+    polar::NoaaGridOverlay* m_gridOverlay = nullptr;
+    QPointer<QLabel> m_readout;
 };

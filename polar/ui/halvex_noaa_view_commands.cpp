@@ -2,6 +2,7 @@
 // band tables, printing, the export and configuration lines.
 
 #include "halvex_noaa_view.h"
+#include "noaa_grid_overlay.h"
 
 #include "polar/polar_section.h"
 
@@ -287,6 +288,8 @@ void CHalvexNOAAView::saveSectionCommand() {
 // --- commands ------------------------------------------------------------------------------
 
 bool CHalvexNOAAView::onCommand(int id) {
+    if (m_gridOverlay->onCommand(id))
+        return true;
     const bool halfColours = m_geometry.showsHalf();
     switch (id) {
     case hc::kZoomIn:
@@ -385,6 +388,8 @@ bool CHalvexNOAAView::onCommand(int id) {
 }
 
 bool CHalvexNOAAView::onUpdateCommand(platform::CommandState& state) {
+    if (m_gridOverlay->onUpdateCommand(state))
+        return true;
     const bool noaaHalf = m_geometry.showsHalf();
     switch (state.id) {
     case hc::kZoomIn:
@@ -530,7 +535,9 @@ QList<QMenu*> CHalvexNOAAView::createMenus(platform::MdiFrame& frame, QWidget* m
     process->addAction(action(hc::kSaveSection, QStringLiteral("Sav&e Section..."),
                               QStringLiteral("Save the top of the window as a section")));
 
-    const QList<QMenu*> menus{window, colour, process};
+    QMenu* grid = polar::NoaaGridOverlay::createMenu(frame, menuParent);
+
+    const QList<QMenu*> menus{window, grid, colour, process};
     for (QMenu* m : menus)
         frame.watchMenu(m);
     return menus;

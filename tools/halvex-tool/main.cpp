@@ -72,7 +72,7 @@ bool drawsText(int argc, char** argv) {
         }
         if (arg.startsWith("--home="))
             continue;
-        return arg == "track-png";
+        return arg == "track-png" || arg == "grid";
     }
     return false;
 }

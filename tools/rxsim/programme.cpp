@@ -1,5 +1,7 @@
 #include "programme.h"
 
+#include "skorval.h"
+
 #include "earth_data.h"
 #include "geo_earth_picture.h"
 #include "polar_earth_picture.h"
@@ -10,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <numbers>
 
@@ -154,6 +157,30 @@ std::shared_ptr<const EarthScene> Programme::sceneAt(std::time_t utc,
     return std::make_shared<EarthScene>(m_earth, utc, SceneOptions{m_scenario.seed, item.clouds});
 }
 
+std::optional<OrbitElements> Programme::elementsOf(const std::string& satellite) {
+    if (satellite.empty())
+        return std::nullopt;
+    std::string name = satellite;
+    std::replace(name.begin(), name.end(), '_', ' ');
+    const SatElements e = SkorvalGetSatData(name.c_str());
+    if (e.epochYear < 0) {
+        std::fprintf(stderr, "rxsim: no element set for %s; the pass flies over the station\n",
+                     name.c_str());
+        return std::nullopt;
+    }
+    OrbitElements o;
+    o.epochYear = e.epochYear;
+    o.epochDay = e.epochDay;
+    o.inclinationDeg = e.inclinationDeg;
+    o.ascendingNodeDeg = e.ascendingNodeDeg;
+    o.eccentricity = e.eccentricity;
+    o.argPerigeeDeg = e.argPerigeeDeg;
+    o.meanAnomalyDeg = e.meanAnomalyDeg;
+    o.meanMotionRevPerDay = e.meanMotionRevPerDay;
+    o.decayRevPerDay2 = e.decayRevPerDay2;
+    return o;
+}
+
 std::shared_ptr<const PolarTrack> Programme::trackFor(const PolarOrbit& orbit, bool ascending,
                                                       int lines) const {
     // Every pass flies over the station, whose place the GPS receiver reports.
@@ -191,7 +218,14 @@ AptPass Programme::aptPass(std::size_t index, std::uint64_t loop) const {
         pass.firstLine = static_cast<int>((begins % 86400) * 2);
     if ((item.earthA || item.earthB) && m_earth) {
         const PolarOrbit orbit = noaaOrbit();
-        const auto track = trackFor(orbit, pass.ascending, pass.lines);
+        std::shared_ptr<const PolarTrack> track;
+        if (const auto elements = elementsOf(item.satellite)) {
+            track = std::make_shared<PolarTrack>(orbit, *elements, static_cast<double>(begins),
+                                                 pass.lines);
+            pass.ascending = track->ascending();
+        } else {
+            track = trackFor(orbit, pass.ascending, pass.lines);
+        }
         const auto scene =
             sceneAt(begins + static_cast<std::time_t>(pass.lines / orbit.linesPerSecond / 2), item);
         const int step = satviews::apt::kTypicalPrtStep;

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <ctime>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -66,6 +67,8 @@ private:
     const Placed* placedItem(std::size_t item) const;
     std::time_t itemBegins(const Placed& placed, std::uint64_t loop) const;
     std::shared_ptr<const EarthScene> sceneAt(std::time_t utc, const ScenarioItem& item) const;
+    // The element set of a satellite in the element database, if it has one.
+    static std::optional<OrbitElements> elementsOf(const std::string& satellite);
     std::shared_ptr<const PolarTrack> trackFor(const PolarOrbit& orbit, bool ascending,
                                                int lines) const;
     // The Earth seen by a single-picture polar pass (Meteor, Okean) of the orbit,

@@ -233,6 +233,10 @@ KeyResult applyPolarKey(ScenarioItem& item, const std::string& key, const std::s
         if (!v || *v < 1 || *v > 6)
             return bad(p, key, value);
         (key == "chA" ? item.apt.channelA : item.apt.channelB) = *v;
+    } else if (item.kind == ItemKind::Noaa && key == "satellite") {
+        if (value.empty() || value.size() > 9)
+            return bad(p, key, value);
+        item.satellite = value;
     } else if (item.kind == ItemKind::Noaa && key == "first") {
         const auto v = integer(value);
         if (!v || *v < 0)

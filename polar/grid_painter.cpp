@@ -1,0 +1,149 @@
+#include "grid_painter.h"
+
+#include <QFont>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPen>
+
+namespace polar {
+
+void GridOverlay::setGrid(const GridFrame& frame, const GridTable& table, int satelliteType,
+                          bool ascending, int gridX, int gridY, int labelRow) {
+    const ScanGeometry* scan = scanGeometryOf(satelliteType);
+    m_pictureRows = geometryOf(satelliteType).height;
+    const bool same = m_frame.calculated && frame.calculated && scan == m_scan &&
+                      ascending == m_ascending && gridX == m_gridX && gridY == m_gridY &&
+                      labelRow == m_labelRow && frame.P0.x == m_frame.P0.x && frame.P0.y == m_frame.P0.y &&
+                      frame.P0.z == m_frame.P0.z && frame.Cx.x == m_frame.Cx.x && frame.Tn == m_frame.Tn;
+    if (same)
+        return;
+    m_frame = frame;
+    m_table = table;
+    m_scan = scan;
+    m_ascending = ascending;
+    m_gridX = gridX;
+    m_gridY = gridY;
+    m_labelRow = labelRow;
+    for (int k = 0; k < 2; ++k) {
+        m_gridKey[k].reset();
+        m_outlineRunKey[k].reset();
+    }
+}
+
+void GridOverlay::clear() {
+    m_frame = GridFrame{};
+    m_scan = nullptr;
+    for (int k = 0; k < 2; ++k) {
+        m_gridKey[k].reset();
+        m_outlineRunKey[k].reset();
+    }
+}
+
+OverlayRequest GridOverlay::request(int half) const {
+    OverlayRequest r;
+    r.scan = m_scan;
+    r.ascending = m_ascending;
+    r.half = half;
+    r.gridX = m_gridX;
+    r.gridY = m_gridY;
+    return r;
+}
+
+const GridOverlay::Lines& GridOverlay::gridLines(int half, bool oneDegree) {
+    const int k = half > 0 ? 1 : 0;
+    if (m_gridKey[k] != oneDegree) {
+        const OverlayRequest rq = request(half);
+        m_grid[k].grid = oneDegree ? oneDegreeRuns(m_frame, rq) : gridRuns(m_table, rq);
+        // The labels name the 5-degree lines in both cases.
+        m_grid[k].labels = gridLabels(m_table, rq, m_labelRow);
+        m_gridKey[k] = oneDegree;
+    }
+    return m_grid[k];
+}
+
+const std::vector<PictureRun>& GridOverlay::outlineLines(int half, int detail, bool boundaries) {
+    const int k = half > 0 ? 1 : 0;
+    const std::pair key{detail, boundaries};
+    if (m_outlineKey != key) {
+        m_outlineLines = m_map ? readOutlines(*m_map, detail, boundaries) : std::vector<OutlineLine>{};
+        m_outlineKey = key;
+        m_outlineRunKey[0].reset();
+        m_outlineRunKey[1].reset();
+    }
+    if (m_outlineRunKey[k] != key) {
+        m_outlines[k] = outlineRuns(m_frame, m_outlineLines, request(half));
+        m_outlineRunKey[k] = key;
+    }
+    return m_outlines[k];
+}
+
+namespace {
+
+void strokeRuns(QPainter& painter, const std::vector<PictureRun>& runs, const QTransform& t) {
+    for (const PictureRun& run : runs) {
+        QPolygonF poly;
+        poly.reserve(static_cast<qsizetype>(run.size()));
+        for (const PictureXY& p : run)
+            poly << t.map(QPointF(p.x + 0.5, p.row + 0.5));
+        painter.drawPolyline(poly);
+    }
+}
+
+} // namespace
+
+void GridOverlay::paint(QPainter& painter, const QTransform& t, const GridOverlayOptions& o,
+                        const std::vector<int>& halves) {
+    if (!ready())
+        return;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    for (int half : halves) {
+        const auto [first, last] = drawRange(*m_scan, m_ascending);
+        const QRectF range(half + first, 0.0, last - first + 1, m_pictureRows);
+        painter.setClipRect(t.mapRect(range));
+        if (o.outlines) {
+            QPen pen(o.outlineColour, 1);
+            pen.setCosmetic(true);
+            painter.setPen(pen);
+            strokeRuns(painter, outlineLines(half, o.detailLevel, o.boundaries), t);
+        }
+        if (o.grid) {
+            QPen pen(o.gridColour, 1);
+            pen.setCosmetic(true);
+            painter.setPen(pen);
+            const Lines& lines = gridLines(half, o.oneDegree);
+            strokeRuns(painter, lines.grid, t);
+            if (o.labels) {
+                QFont font = painter.font();
+                font.setPixelSize(9);
+                painter.setFont(font);
+                for (const GridLabel& label : lines.labels) {
+                    const QPointF at = t.map(QPointF(label.at.x + 0.5, label.at.row + 0.5));
+                    // Parallels end at the right edge, meridians sit on the bottom.
+                    const QRectF box = label.parallel ? QRectF(at.x() - 25, at.y() - 4.5, 25, 9)
+                                                      : QRectF(at.x() - 12.5, at.y() - 9, 25, 9);
+                    painter.fillRect(box, Qt::white);
+                    painter.setPen(Qt::black);
+                    painter.drawText(box, Qt::AlignCenter, label.text);
+                    painter.setPen(pen);
+                }
+            }
+        }
+        if (o.marker) {
+            const auto p = projectPoint(m_frame, o.marker->latitudeDeg, o.marker->westLongitudeDeg,
+                                        m_gridX, m_gridY);
+            if (p) {
+                const PictureXY xy = toPicture(*m_scan, m_ascending, half, *p);
+                const QPointF c = t.map(QPointF(xy.x + 0.5, xy.row + 0.5));
+                QPen pen(o.markerColour, 1);
+                pen.setCosmetic(true);
+                painter.setPen(pen);
+                painter.drawLine(c + QPointF(-6, -6), c + QPointF(7, 7));
+                painter.drawLine(c + QPointF(-6, 6), c + QPointF(7, -7));
+            }
+        }
+    }
+    painter.restore();
+}
+
+} // namespace polar
