@@ -149,7 +149,8 @@ void CHalvexApp::publishGridLocation() {
     g.userLocation.reset();
     if (m_settings.locationSet == 0)
         return;
-    const std::size_t current = static_cast<std::size_t>(std::clamp(m_settings.locationIndex, 0, 6));
+    const std::size_t current =
+        static_cast<std::size_t>(std::clamp(m_settings.locationIndex, 0, 6));
     g.userLocation = polar::GroundPoint{m_settings.locations[current].latitude,
                                         m_settings.locations[current].longitude};
 }
@@ -221,8 +222,10 @@ void CHalvexApp::publishPolarReceptionSettings() {
     p.ascending = h.ascendingPass != 0;
     p.noaaEveryLine = h.noaaEveryLine != 0;
     p.asynchronous = p.satelliteType == polar::kMeteor ? h.meteorAsync != 0 : h.okeanAsync != 0;
-    p.meteorSync = h.meteorSyncType ? polar::MeteorSyncType::Type221 : polar::MeteorSyncType::Type35;
-    p.okeanSync = h.okeanSyncStripes ? polar::OkeanSyncType::Stripes : polar::OkeanSyncType::WhiteBar;
+    p.meteorSync =
+        h.meteorSyncType ? polar::MeteorSyncType::Type221 : polar::MeteorSyncType::Type35;
+    p.okeanSync =
+        h.okeanSyncStripes ? polar::OkeanSyncType::Stripes : polar::OkeanSyncType::WhiteBar;
     p.channelCode = h.polarChannel == 1 ? polar::kManualChannel2 : polar::kManualChannel1;
     p.input = static_cast<receiver::ReceiverInput>(std::clamp(h.polarInput, 0, 2));
     p.delayEnabled = h.delayEnabled != 0;

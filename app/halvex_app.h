@@ -18,7 +18,7 @@ class QApplication;
 namespace platform {
 class DocumentTemplate;
 class SettingsStore;
-}
+} // namespace platform
 namespace reception {
 class CGeoReception;
 }

@@ -203,17 +203,16 @@ PolarSetup::PolarSetup(HalvexSettings& s, QWidget* parent) : ReceptionPage(paren
     m_modes[2] = s.okeanAsync != 0;
     m_variants[1] = s.meteorSyncType != 0;
     m_variants[2] = s.okeanSyncStripes != 0;
-    m_satellite = addRadioGroup(this, left, QStringLiteral("Satellite Type"),
-                                {QStringLiteral("NOAA"), QStringLiteral("Meteor"),
-                                 QStringLiteral("Okean")},
-                                type);
+    m_satellite = addRadioGroup(
+        this, left, QStringLiteral("Satellite Type"),
+        {QStringLiteral("NOAA"), QStringLiteral("Meteor"), QStringLiteral("Okean")}, type);
     m_direction = addRadioGroup(this, left, QStringLiteral("Direction"),
                                 {QStringLiteral("Ascending"), QStringLiteral("Descending")},
                                 s.ascendingPass ? 0 : 1);
-    m_channel = addRadioGroup(this, left, QStringLiteral("Channel"),
-                              {QStringLiteral("Channel 1 (137.62)"),
-                               QStringLiteral("Channel 2 (137.50)")},
-                              std::clamp(s.polarChannel, 0, 1));
+    m_channel =
+        addRadioGroup(this, left, QStringLiteral("Channel"),
+                      {QStringLiteral("Channel 1 (137.62)"), QStringLiteral("Channel 2 (137.50)")},
+                      std::clamp(s.polarChannel, 0, 1));
     left->addWidget(
         new QLabel(QStringLiteral("Note : Channels only apply to 2-channel receivers."), this));
     m_port = addRadioGroup(this, right, QStringLiteral("Serial Port"),
@@ -224,13 +223,12 @@ PolarSetup::PolarSetup(HalvexSettings& s, QWidget* parent) : ReceptionPage(paren
                                {QStringLiteral("Geostationary 1"),
                                 QStringLiteral("Geostationary 2"), QStringLiteral("Polar")},
                                std::clamp(s.polarInput, 0, 2));
-    m_syncMode = addRadioGroup(this, right, QStringLiteral("Sync Mode"),
-                               {QStringLiteral("Start Only"), QStringLiteral("Every Line")},
-                               m_modes[type]);
-    m_syncVariant = addRadioGroup(this, right, QStringLiteral("Meteor / Okean Sync"),
-                                  {QStringLiteral("Meteor 3-5 Type"),
-                                   QStringLiteral("Meteor 2-21 Type")},
-                                  m_variants[type]);
+    m_syncMode =
+        addRadioGroup(this, right, QStringLiteral("Sync Mode"),
+                      {QStringLiteral("Start Only"), QStringLiteral("Every Line")}, m_modes[type]);
+    m_syncVariant = addRadioGroup(
+        this, right, QStringLiteral("Meteor / Okean Sync"),
+        {QStringLiteral("Meteor 3-5 Type"), QStringLiteral("Meteor 2-21 Type")}, m_variants[type]);
 
     auto* delay = new QGroupBox(QStringLiteral("Delay"), this);
     auto* delayLayout = new QHBoxLayout(delay);

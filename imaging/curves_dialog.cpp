@@ -172,8 +172,8 @@ CurvesDialog::CurvesDialog(CurveTarget& target, const QString& documentTitle, QW
     bandsRow->addWidget(m_allBands);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    QPushButton* limits = buttons->addButton(QStringLiteral("Auto &Limits"),
-                                             QDialogButtonBox::ActionRole);
+    QPushButton* limits =
+        buttons->addButton(QStringLiteral("Auto &Limits"), QDialogButtonBox::ActionRole);
     QPushButton* apply = buttons->addButton(QStringLiteral("&Apply"), QDialogButtonBox::ApplyRole);
     connect(limits, &QPushButton::clicked, this, &CurvesDialog::autoLimits);
     connect(apply, &QPushButton::clicked, this, &CurvesDialog::applyAll);
@@ -222,11 +222,9 @@ void CurvesDialog::bandsChanged() {
     const int n = m_target.curveBands() == 3 ? 3 : 1;
     if (n == bands())
         return;
-    const auto original = m_original;
     loadBands();
     // Cancel can no longer restore a window of another shape.
     m_original.clear();
-    (void)original;
 }
 
 void CurvesDialog::curveEdited(const CurveParameters& curve) {

@@ -70,7 +70,9 @@ public:
 
     int bands() const { return static_cast<int>(m_curves.size()); }
     int currentBand() const { return m_band; }
-    const CurveParameters& bandCurve(int band) const { return m_curves[static_cast<std::size_t>(band)]; }
+    const CurveParameters& bandCurve(int band) const {
+        return m_curves[static_cast<std::size_t>(band)];
+    }
     CurveWindow* curveWindow() const { return m_window; }
     QCheckBox* previewBox() const { return m_preview; }
     QCheckBox* allBandsBox() const { return m_allBands; }

@@ -161,7 +161,8 @@ imaging::Point CHalvexView::pictureAt(QPoint windowPoint) const {
 }
 
 void CHalvexView::updateScrollBars() {
-    imaging::fitScrollBars(*this, QSize(m_geometry.zoomedWidth(), m_geometry.zoomedHeight()), kPageStep);
+    imaging::fitScrollBars(*this, QSize(m_geometry.zoomedWidth(), m_geometry.zoomedHeight()),
+                           kPageStep);
 }
 
 void CHalvexView::setZoom(int zoom, std::optional<QPoint> centreOn) {

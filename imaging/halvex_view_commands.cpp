@@ -74,8 +74,9 @@ bool CHalvexView::onCommand(int id) {
         return true;
     case pc::kFilePrint:
     case pc::kFilePrintPreview:
-        imaging::runPrintCommand(this, m_doc->title(), id == pc::kFilePrintPreview,
-                                 [this](QPrinter& printer, bool preview) { print(printer, preview); });
+        imaging::runPrintCommand(
+            this, m_doc->title(), id == pc::kFilePrintPreview,
+            [this](QPrinter& printer, bool preview) { print(printer, preview); });
         return true;
     default:
         return m_colours->handleCommand(id);
@@ -232,7 +233,8 @@ void CHalvexView::openCurves() {
     m_curves = new imaging::CurvesDialog(*m_curveTarget, m_doc->title(), this);
     m_colours->setCurvesDialogOpen(true);
     connect(m_curves, &QObject::destroyed, this, [this] { m_colours->setCurvesDialogOpen(false); });
-    connect(m_doc, &CHalvexDoc::histogramChanged, m_curves, &imaging::CurvesDialog::refreshHistogram);
+    connect(m_doc, &CHalvexDoc::histogramChanged, m_curves,
+            &imaging::CurvesDialog::refreshHistogram);
     m_curves->show();
 }
 

@@ -6,10 +6,10 @@ namespace polar {
 
 namespace {
 
-constexpr ElementFieldSpec kSpecs[kElementFieldCount] = {
-    {"Epoch Time", 1, 99367},   {"Inclination", 0, 180},  {"RA of Node", 0, 360},
-    {"Eccentricity", 0, 1},     {"Arg of Perigee", 0, 360}, {"Mean Anomaly", 0, 360},
-    {"Mean Motion", 0, 20},     {"Decay Rate", -1, 1},
+constexpr ElementFieldRange kRanges[kElementFieldCount] = {
+    {"Epoch Time", 1, 99367}, {"Inclination", 0, 180},    {"RA of Node", 0, 360},
+    {"Eccentricity", 0, 1},   {"Arg of Perigee", 0, 360}, {"Mean Anomaly", 0, 360},
+    {"Mean Motion", 0, 20},   {"Decay Rate", -1, 1},
 };
 
 bool isLeapYear(int year) {
@@ -18,23 +18,28 @@ bool isLeapYear(int year) {
 
 } // namespace
 
-const ElementFieldSpec& elementFieldSpec(ElementField field) {
-    return kSpecs[static_cast<int>(field)];
+const ElementFieldRange& elementFieldRange(ElementField field) {
+    return kRanges[static_cast<int>(field)];
 }
 
 ElementValues elementValuesOf(const PolarPicture& picture) {
     if (!picture.elementsPresent())
         return {95001.0, 98.0, 0, 0, 0, 0, 14.0, 0};
     const PolarElements& e = picture.elements();
-    return {e.epochYear * 1000.0 + e.epochDay, e.inclinationDeg,      e.ascendingNodeDeg,
-            e.eccentricity,                    e.argPerigeeDeg,       e.meanAnomalyDeg,
-            e.meanMotionRevPerDay,             e.decayRevPerDay2};
+    return {e.epochYear * 1000.0 + e.epochDay,
+            e.inclinationDeg,
+            e.ascendingNodeDeg,
+            e.eccentricity,
+            e.argPerigeeDeg,
+            e.meanAnomalyDeg,
+            e.meanMotionRevPerDay,
+            e.decayRevPerDay2};
 }
 
 std::optional<ElementField> firstFieldOutOfRange(const ElementValues& values) {
     for (int f = 0; f < kElementFieldCount; ++f) {
         const double v = values[static_cast<std::size_t>(f)];
-        if (!(v >= kSpecs[f].low && v <= kSpecs[f].high))
+        if (!(v >= kRanges[f].low && v <= kRanges[f].high))
             return static_cast<ElementField>(f);
     }
     return std::nullopt;
@@ -61,7 +66,8 @@ QString epochDateText(double epoch) {
     const int twoDigits = whole / 1000;
     const int year = twoDigits < 80 ? 2000 + twoDigits : 1900 + twoDigits;
     int day = whole % 1000;
-    const int monthDays[12] = {31, isLeapYear(year) ? 29 : 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const int monthDays[12] = {31, isLeapYear(year) ? 29 : 28, 31, 30, 31, 30, 31, 31, 30, 31, 30,
+                               31};
     int month = 0;
     while (month < 12 && day > monthDays[month])
         day -= monthDays[month++];

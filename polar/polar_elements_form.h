@@ -24,12 +24,12 @@ enum class ElementField {
 };
 inline constexpr int kElementFieldCount = 8;
 
-struct ElementFieldSpec {
+struct ElementFieldRange {
     const char* label;
     double low;
     double high;
 };
-const ElementFieldSpec& elementFieldSpec(ElementField field);
+const ElementFieldRange& elementFieldRange(ElementField field);
 
 // The fields as numbers; epoch is year * 1000 + day of year.
 using ElementValues = std::array<double, kElementFieldCount>;

@@ -315,7 +315,6 @@ QImage CHalvexNOAAView::interpolatedImage(const QRect& visible, const QRect& pic
     const polar::PolarPicture& p = m_doc->picture();
     const int height = m_geometry.pictureHeight();
     const double zh = m_geometry.zoomedHeight();
-    const QRect span = sourceSpan(visible, pictureRect);
     const int first = m_geometry.sourceFirstColumn();
     const int columns = m_geometry.sourceColumns();
     const double step = 1.0 / (m_geometry.zoomedWidth() / double(columns));
@@ -327,7 +326,6 @@ QImage CHalvexNOAAView::interpolatedImage(const QRect& visible, const QRect& pic
             std::copy_n(row.begin() + half, columns, out.begin());
         return out;
     };
-    (void)span;
     const int aHalf = polar::channelAHalf(p.ascending());
     const int halves[2] = {m_multispectral ? aHalf : first,
                            m_multispectral ? polar::kNoaaHalfWidth - aHalf : first};

@@ -29,8 +29,7 @@ NoaaElementsDialog::NoaaElementsDialog(const polar::ElementValues& initial, QWid
         const auto field = static_cast<polar::ElementField>(f);
         auto* edit = new QLineEdit(number(initial[static_cast<std::size_t>(f)]), this);
         m_fields[static_cast<std::size_t>(f)] = edit;
-        auto* label =
-            new QLabel(QString::fromLatin1(polar::elementFieldSpec(field).label), this);
+        auto* label = new QLabel(QString::fromLatin1(polar::elementFieldRange(field).label), this);
         label->setBuddy(edit);
         grid->addWidget(label, f, 0);
         grid->addWidget(edit, f, 1);
@@ -43,7 +42,8 @@ NoaaElementsDialog::NoaaElementsDialog(const polar::ElementValues& initial, QWid
     updateEpochDate();
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    m_calculateButton = buttons->addButton(QStringLiteral("&Calculate"), QDialogButtonBox::ActionRole);
+    m_calculateButton =
+        buttons->addButton(QStringLiteral("&Calculate"), QDialogButtonBox::ActionRole);
     connect(buttons, &QDialogButtonBox::accepted, this, &NoaaElementsDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(m_calculateButton, &QPushButton::clicked, this, &NoaaElementsDialog::calculate);
@@ -70,10 +70,10 @@ bool NoaaElementsDialog::takeValues() {
         values[static_cast<std::size_t>(f)] = ok ? v : std::numeric_limits<double>::quiet_NaN();
     }
     if (const auto bad = polar::firstFieldOutOfRange(values)) {
-        const polar::ElementFieldSpec& spec = polar::elementFieldSpec(*bad);
+        const polar::ElementFieldRange& range = polar::elementFieldRange(*bad);
         platform::MessageBoxOptions options;
         options.icon = QMessageBox::Warning;
-        options.args = {number(spec.low), number(spec.high)};
+        options.args = {number(range.low), number(range.high)};
         platform::showMessage(this, platform::frameworkMessages(), platform::fwmsg::kNumberRange,
                               options);
         field(*bad)->setFocus();
