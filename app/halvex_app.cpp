@@ -22,6 +22,7 @@
 #include "receiver/reception/level_dialogs.h"
 #include "receiver/ui/port_test_dialog.h"
 #include "skorval/include/skorval.h"
+#include "tracking/element_commands.h"
 #include "tracking/track_document_template.h"
 #include "tracking/tracking_service.h"
 
@@ -47,28 +48,6 @@ const QString kRecentSection = QStringLiteral("Recent File List");
 // How long the program must have been free of input before the windows are told
 // that it is idle (their chance to refresh what follows the mouse).
 constexpr int kIdleDelayMs = 500;
-// The element-update commands and the update flags they hand to the orbit
-// library: 0x01 manual, 0x04 AMSAT, 0x08 two-line, 0x10 via the internet,
-// 0x02 the whole database.
-int elementUpdateFlags(int command) {
-    switch (command) {
-    case halvex::cmd::kUpdateFileAmsat:
-        return 0x04;
-    case halvex::cmd::kUpdateFileNasa:
-        return 0x08;
-    case halvex::cmd::kUpdateNetAmsat:
-        return 0x14;
-    case halvex::cmd::kUpdateNetNasa:
-        return 0x18;
-    case halvex::cmd::kUpdateNetTrackSat:
-        return 0x12;
-    case halvex::cmd::kUpdateManual:
-        return 0x01;
-    default:
-        return 0;
-    }
-}
-
 } // namespace
 
 CHalvexApp::CHalvexApp(QApplication& qapp) : m_qapp(qapp) {
@@ -471,51 +450,20 @@ bool CHalvexApp::onCommand(int id) {
         receiver::runPortTest(m_frame.get(), m_settings.geoComPort, m_settings.polarComPort,
                               m_store.get());
         return true;
-    case halvex::cmd::kAddSatellite:
-        SkorvalAddSatellite();
-        return true;
-    case halvex::cmd::kDeleteSatellite:
-        // Tracking windows drop the satellites no longer in the database.
-        if (SkorvalDelSatellite() != 0)
-            tracking::TrackingService::instance().elementsChanged();
-        return true;
-    case halvex::cmd::kExportAmsat:
-        SkorvalExportElements(1);
-        return true;
-    case halvex::cmd::kExportNasa:
-        SkorvalExportElements(0);
-        return true;
     default:
         break;
     }
-    if (const int flags = elementUpdateFlags(id); flags != 0) {
-        if (SkorvalUpdateElements(static_cast<std::uint32_t>(flags)) != 0)
-            tracking::TrackingService::instance().rebuildAllViews();
-        return true;
-    }
-    return false;
+    return tracking::elementCommand(id);
 }
 
 bool CHalvexApp::onUpdateCommand(platform::CommandState& state) {
     if (tracking::TrackingService::instance().onUpdateCommand(state))
         return true;
+    if (tracking::elementCommandState(state))
+        return true;
     switch (state.id) {
     case halvex::cmd::kNewSequence:
         state.enabled = m_animTemplate != nullptr;
-        return true;
-    case halvex::cmd::kAddSatellite:
-    case halvex::cmd::kDeleteSatellite:
-    case halvex::cmd::kExportAmsat:
-    case halvex::cmd::kExportNasa:
-    case halvex::cmd::kUpdateFileAmsat:
-    case halvex::cmd::kUpdateFileNasa:
-    case halvex::cmd::kUpdateNetAmsat:
-    case halvex::cmd::kUpdateNetNasa:
-    case halvex::cmd::kUpdateNetTrackSat:
-    case halvex::cmd::kUpdateManual:
-        // The element commands wait while the tracking clock runs fast or in
-        // slip mode.
-        state.enabled = tracking::TrackingService::instance().isRealTime();
         return true;
     case halvex::cmd::kOptions:
     case halvex::cmd::kReceptionOptions:

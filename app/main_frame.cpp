@@ -11,6 +11,7 @@
 #include "platform/named_file_dialog.h"
 #include "platform/settings_store.h"
 #include "platform/station_dir.h"
+#include "tracking/element_commands.h"
 
 #include <QAction>
 #include <QApplication>
@@ -187,29 +188,7 @@ void CMainFrame::buildMenus() {
         QStringLiteral("Test the serial ports for a receiver interface"));
 
     QMenu* update = bar->addMenu(QStringLiteral("&Update"));
-    QMenu* fromFile = update->addMenu(QStringLiteral("&Auto (from File)"));
-    add(fromFile, hc::kUpdateFileAmsat, QStringLiteral("&Multiline (AMSAT)..."),
-        QStringLiteral("Update elements from an AMSAT format file"));
-    add(fromFile, hc::kUpdateFileNasa, QStringLiteral("&NASA (2 Line)..."),
-        QStringLiteral("Update elements from a NASA two-line file"));
-    QMenu* viaNet = update->addMenu(QStringLiteral("Auto (via &Internet)"));
-    add(viaNet, hc::kUpdateNetAmsat, QStringLiteral("&Multiline (AMSAT)..."),
-        QStringLiteral("Update elements from an AMSAT format file on the Internet"));
-    add(viaNet, hc::kUpdateNetNasa, QStringLiteral("&NASA (2 Line)..."),
-        QStringLiteral("Update elements from a NASA two-line file on the Internet"));
-    add(viaNet, hc::kUpdateNetTrackSat, QStringLiteral("&TRACK.SAT file..."),
-        QStringLiteral("Replace the whole element database from the Internet"));
-    add(update, hc::kUpdateManual, QStringLiteral("&Manual..."),
-        QStringLiteral("Edit the elements of a satellite"));
-    add(update, hc::kAddSatellite, QStringLiteral("Add &Satellite..."),
-        QStringLiteral("Add a new satellite to the database"));
-    add(update, hc::kDeleteSatellite, QStringLiteral("&Delete Satellite..."),
-        QStringLiteral("Delete a satellite from the database"));
-    QMenu* exportMenu = update->addMenu(QStringLiteral("&Export Elements"));
-    add(exportMenu, hc::kExportAmsat, QStringLiteral("&Multiline (AMSAT)..."),
-        QStringLiteral("Export elements in AMSAT format"));
-    add(exportMenu, hc::kExportNasa, QStringLiteral("&NASA (2 Line)..."),
-        QStringLiteral("Export elements in NASA two-line format"));
+    tracking::addElementMenuItems(*this, update);
     update->addSeparator();
     add(update, hc::kUserPositions, QStringLiteral("User Positions..."),
         QStringLiteral("Choose or edit the station location"));

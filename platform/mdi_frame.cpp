@@ -43,7 +43,11 @@ MdiFrame::MdiFrame(QWidget* parent) : QMainWindow(parent) {
     m_idleTimer->start();
 }
 
-MdiFrame::~MdiFrame() = default;
+MdiFrame::~MdiFrame() {
+    // The child windows are torn down after this part of the frame is gone:
+    // their activation changes must not reach it then.
+    disconnect(m_mdi, nullptr, this, nullptr);
+}
 
 MdiFrame* MdiFrame::instance() {
     return g_instance.data();

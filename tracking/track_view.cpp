@@ -48,8 +48,10 @@ CTrackView::~CTrackView() {
 }
 
 bool CTrackView::frameMinimised() const {
+    // A window inside the main window, or the main window itself when it holds
+    // the view alone.
     const auto* frame = qobject_cast<const QMdiSubWindow*>(parentWidget());
-    return frame && frame->isMinimized();
+    return (frame && frame->isMinimized()) || (window() && window()->isMinimized());
 }
 
 std::uint32_t CTrackView::displayFlags(bool printing) const {
@@ -188,8 +190,10 @@ bool CTrackView::onUpdateCommand(platform::CommandState& state) {
 }
 
 void CTrackView::contextMenuEvent(QContextMenuEvent* event) {
+    // The menu carries the automatic-reception options, which only a program
+    // with polar reception offers.
     platform::MdiFrame* frame = platform::MdiFrame::instance();
-    if (!frame)
+    if (!frame || !frame->findCommandAction(cmd::kAutoScheduleOptions))
         return;
     QMenu menu(this);
     menu.addAction(frame->menuItem(cmd::kAutoScheduleOptions));
