@@ -12,7 +12,8 @@ int main(int argc, char** argv) {
     QApplication qapp(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Kelmorth"));
     QApplication::setApplicationName(QString::fromLatin1(zenolt::kZenoltSettingsTitle));
-    QApplication::setApplicationDisplayName(QStringLiteral("Zenolt"));
+    // No display name: the window system would append it to every title, and
+    // the main window's title is exactly the product's.
     // The station directory is exported before the orbit library first starts,
     // so that halvex and zenolt on one station share one element table.
     if (!platform::StationDir::initialise(QApplication::arguments())) {
