@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <chrono>
 #include <cstring>
 #include <thread>
@@ -20,6 +21,7 @@ namespace {
 // A live source that gives nothing for this long is reported as stalled.
 constexpr long long kStallMs = 3000;
 constexpr int kTerminateWaitMs = 500;
+constexpr double kSilenceSpeed = 40.0;
 
 long long nowMs() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -45,31 +47,49 @@ bool RecordingDevice::open() {
         m_stream.reset();
         return false;
     }
-    m_startMs = nowMs();
     m_given = 0;
+    m_paceSpeed = 0.0;
     return true;
+}
+
+// How many of the wanted samples are due at the playing speed, after waiting
+// up to timeoutMs for them. The silence after the recording goes at least at
+// kSilenceSpeed, so that a picture read in real time ends soon after its signal.
+std::size_t RecordingDevice::paced(std::size_t wanted, int timeoutMs) {
+    const double speed = m_stream->ended() && m_speed > 0 ? std::max(m_speed, kSilenceSpeed)
+                                                          : m_speed;
+    if (speed <= 0)
+        return wanted;
+    if (speed != m_paceSpeed) {
+        m_paceSpeed = speed;
+        m_paceStartMs = nowMs();
+        m_paceStartGiven = m_given;
+    }
+    auto due = [&] {
+        const double elapsedMs = static_cast<double>(nowMs() - m_paceStartMs);
+        const auto d = static_cast<long long>(elapsedMs * speed * kInterfaceRateHz / 1000.0) -
+                       (m_given - m_paceStartGiven);
+        return static_cast<std::size_t>(
+            std::clamp<long long>(d, 0, static_cast<long long>(wanted)));
+    };
+    std::size_t now = due();
+    if (now < wanted && timeoutMs > 0) {
+        const double missingMs = static_cast<double>(wanted - now) * 1000.0 /
+                                 (speed * kInterfaceRateHz);
+        const auto waitMs = static_cast<long long>(
+            std::min<double>(timeoutMs, std::ceil(missingMs)));
+        std::this_thread::sleep_for(std::chrono::milliseconds(waitMs));
+        now = due();
+    }
+    return now;
 }
 
 int RecordingDevice::read(std::span<std::uint8_t> out, int timeoutMs) {
     if (!m_stream)
         return 0;
-    std::size_t want = out.size();
-    if (m_realTime && !m_stream->ended()) {
-        // The samples that the air would have brought by now.
-        auto allowed = [&] {
-            const long long due = (nowMs() - m_startMs) * kInterfaceRateHz / 1000 - m_given;
-            return static_cast<std::size_t>(
-                std::clamp<long long>(due, 0, static_cast<long long>(out.size())));
-        };
-        if (allowed() < want) {
-            const long long waitMs = std::min<long long>(
-                std::max(timeoutMs, 0),
-                static_cast<long long>(want - allowed()) * 1000 / kInterfaceRateHz + 1);
-            std::this_thread::sleep_for(std::chrono::milliseconds(waitMs));
-            want = allowed();
-        }
-    }
-    std::size_t got = m_stream->read(out.first(want));
+    const std::size_t want = paced(out.size(), timeoutMs);
+    out = out.first(want);
+    std::size_t got = m_stream->read(out);
     m_framesRead.store(m_stream->reader().framesRead(), std::memory_order_release);
     if (m_stream->ended() && got < out.size()) {
         if (!m_ended.exchange(true, std::memory_order_acq_rel) && !m_stream->error().empty())

@@ -38,7 +38,9 @@ private:
 
 class RecordingDevice : public receiver::SampleDevice {
 public:
-    RecordingDevice(QString path, bool realTime) : m_path(std::move(path)), m_realTime(realTime) {}
+    // speed: times real time (1 plays in real time); 0 or less gives samples as
+    // fast as they are read.
+    RecordingDevice(QString path, double speed) : m_path(std::move(path)), m_speed(speed) {}
 
     bool open() override;
     int read(std::span<std::uint8_t> out, int timeoutMs) override;
@@ -56,11 +58,16 @@ public:
     long long silenceGiven() const { return m_silence.load(std::memory_order_acquire); }
 
 private:
+    std::size_t paced(std::size_t wanted, int timeoutMs);
+
     QString m_path;
-    bool m_realTime;
+    double m_speed;
     std::unique_ptr<DemodulatedStream> m_stream;
-    long long m_startMs = 0;
     long long m_given = 0;
+    // Pacing: samples are due at the speed from this moment and count on.
+    double m_paceSpeed = 0.0;
+    long long m_paceStartMs = 0;
+    long long m_paceStartGiven = 0;
     FaultText m_fault;
     std::atomic<long long> m_framesRead{0};
     std::atomic<long long> m_framesAnnounced{0};

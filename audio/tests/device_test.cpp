@@ -89,7 +89,7 @@ TEST(RecordingDevice, PlaysThroughTheLinkThenGivesSilence) {
     ASSERT_TRUE(audio::writeModulatedRecording(
         path, picture, {44100, 2, audio::sndfileFormatNamed("flac16")}, &why))
         << why;
-    auto device = std::make_shared<audio::RecordingDevice>(QString::fromStdString(path), false);
+    auto device = std::make_shared<audio::RecordingDevice>(QString::fromStdString(path), 0.0);
     ProvidedDevice provided(device);
     WorkerSignal signal;
     CReceiverLink link(polarLink(), signal);
