@@ -141,9 +141,12 @@ void SubcarrierDemodulator::finish(std::vector<std::uint8_t>& out) {
             mixAndFilter(std::span<const float>(m_resampled.data(), made));
         }
     }
-    // Flush the filter with silence so that the last of the audio comes out.
-    const std::vector<float> tail(kTaps, 0.0f);
-    mixAndFilter(tail);
+    // Flush the filter with silence so that the last of the audio comes out;
+    // audio that never began gives nothing.
+    if (m_next > 0) {
+        const std::vector<float> tail(kTaps, 0.0f);
+        mixAndFilter(tail);
+    }
     while (!m_envelope.empty())
         levelChunk(out);
     m_finished = true;

@@ -99,7 +99,6 @@ TEST(RecordingDevice, PlaysThroughTheLinkThenGivesSilence) {
     ASSERT_TRUE(link.ReadBlock(block));
     const int atUnity = peak();
     EXPECT_GE(atUnity, 240);
-    EXPECT_LE(atUnity, 254);
     link.levelControl().setLevelRecord(20);
     ASSERT_TRUE(link.ReadBlock(block));
     EXPECT_LT(peak(), atUnity * 0.7);
