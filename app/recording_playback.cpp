@@ -44,8 +44,7 @@ RecordingChoiceDialog::RecordingChoiceDialog(const QString& path, QWidget* paren
     boxLayout->addWidget(polarButton);
     boxLayout->addWidget(geoButton);
     layout->addWidget(box);
-    m_realTime =
-        new QCheckBox(QStringLiteral("In &real time (otherwise 40 times as fast)"), this);
+    m_realTime = new QCheckBox(QStringLiteral("In &real time (otherwise 40 times as fast)"), this);
     layout->addWidget(m_realTime);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);

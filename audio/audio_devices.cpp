@@ -7,8 +7,8 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cmath>
 #include <chrono>
+#include <cmath>
 #include <cstring>
 #include <thread>
 
@@ -56,8 +56,8 @@ bool RecordingDevice::open() {
 // up to timeoutMs for them. The silence after the recording goes at least at
 // kSilenceSpeed, so that a picture read in real time ends soon after its signal.
 std::size_t RecordingDevice::paced(std::size_t wanted, int timeoutMs) {
-    const double speed = m_stream->ended() && m_speed > 0 ? std::max(m_speed, kSilenceSpeed)
-                                                          : m_speed;
+    const double speed =
+        m_stream->ended() && m_speed > 0 ? std::max(m_speed, kSilenceSpeed) : m_speed;
     if (speed <= 0)
         return wanted;
     if (speed != m_paceSpeed) {
@@ -74,10 +74,10 @@ std::size_t RecordingDevice::paced(std::size_t wanted, int timeoutMs) {
     };
     std::size_t now = due();
     if (now < wanted && timeoutMs > 0) {
-        const double missingMs = static_cast<double>(wanted - now) * 1000.0 /
-                                 (speed * kInterfaceRateHz);
-        const auto waitMs = static_cast<long long>(
-            std::min<double>(timeoutMs, std::ceil(missingMs)));
+        const double missingMs =
+            static_cast<double>(wanted - now) * 1000.0 / (speed * kInterfaceRateHz);
+        const auto waitMs =
+            static_cast<long long>(std::min<double>(timeoutMs, std::ceil(missingMs)));
         std::this_thread::sleep_for(std::chrono::milliseconds(waitMs));
         now = due();
     }

@@ -22,7 +22,11 @@ public:
     // rateHz: the rate of raw audio on standard input, 0 when not given.
     static std::optional<SampleInput> open(const char* command, const QString& path, int rateHz);
 
-    receiver::SampleSource& source() { return m_audio ? *m_audio : *m_memory; }
+    receiver::SampleSource& source() {
+        if (m_audio)
+            return *m_audio;
+        return *m_memory;
+    }
     bool isAudio() const { return m_audio != nullptr; }
     // Samples read so far (all of a stream file).
     long long samples() const {
