@@ -1,8 +1,10 @@
 #include "halvex_app.h"
 
+#include "audio_sources.h"
 #include "main_frame.h"
 #include "options_dialog.h"
 #include "reception_options.h"
+#include "recording_playback.h"
 #include "startup_picture.h"
 #include "tracking_host_adapter.h"
 
@@ -34,6 +36,7 @@
 #include <QApplication>
 
 #include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QLocale>
 #include <QPointer>
@@ -95,6 +98,7 @@ void CHalvexApp::publishSettings() {
     is.highValue = m_settings.highValue;
     is.msAutoContrast = m_settings.msAutoContrast != 0;
     CHalvexNOAADoc::setDisplayLocalTime(m_settings.displayLocalTime != 0);
+    publishAudioSources();
     publishGridSettings();
     publishGeoReceptionSettings();
     publishPolarReceptionSettings();
@@ -174,7 +178,8 @@ void CHalvexApp::createGeoReception() {
     host.setSaveMarked = [frame](bool marked) { frame->setGeoSaveMarked(marked); };
     host.polarOnSamePort = [this] {
         return m_polarReception && m_polarReception->isRunning() &&
-               m_settings.polarComPort == m_settings.geoComPort;
+               m_settings.polarComPort == m_settings.geoComPort && !m_settings.geoSource &&
+               !m_settings.polarSource;
     };
     host.polarAutosave = [this] { return m_polarReception && m_polarReception->autosaveOn(); };
     m_geoReception->setHost(std::move(host));
@@ -195,7 +200,7 @@ void CHalvexApp::publishPolarReceptionSettings() {
     d.link.portIndex = h.polarComPort;
     d.link.levelControl = h.autoLevelSet != 0;
     d.link.clock = [] { return QTime::currentTime(); };
-    d.sharedPort = h.polarComPort == h.geoComPort;
+    d.sharedPort = h.polarComPort == h.geoComPort && !h.geoSource && !h.polarSource;
     polar::PolarParameters& p = d.parameters;
     p.satelliteType = polar::geometryOf(h.polarSat).type;
     p.ascending = h.ascendingPass != 0;
@@ -227,7 +232,8 @@ void CHalvexApp::createPolarReception() {
     host.setSaveMarked = [frame](bool marked) { frame->setPolarSaveMarked(marked); };
     host.geoOnSamePort = [this] {
         return m_geoReception && m_geoReception->isRunning() &&
-               m_settings.polarComPort == m_settings.geoComPort;
+               m_settings.polarComPort == m_settings.geoComPort && !m_settings.geoSource &&
+               !m_settings.polarSource;
     };
     host.resumeGeo = [this] {
         // The port goes back to a geostationary reception that lent it.
@@ -240,6 +246,93 @@ void CHalvexApp::createPolarReception() {
     m_polarReception->setHost(std::move(host));
     m_polarReception->setDialogParent(frame);
     publishPolarReceptionSettings();
+}
+
+void CHalvexApp::createAudioSources() {
+    m_audioSources = std::make_unique<AudioSources>();
+    publishAudioSources();
+    PlaybackHost host;
+    host.start = [this](receiver::LinkRole role) {
+        if (role == receiver::LinkRole::Polar) {
+            publishPolarReceptionSettings();
+            return m_polarReception->startCommand();
+        }
+        publishGeoReceptionSettings();
+        return m_geoReception->startCommand(false);
+    };
+    host.stop = [this](receiver::LinkRole role) {
+        if (role == receiver::LinkRole::Polar)
+            m_polarReception->StopReception();
+        else
+            m_geoReception->StopReception();
+    };
+    host.running = [this](receiver::LinkRole role) {
+        return role == receiver::LinkRole::Polar ? m_polarReception->isRunning()
+                                                 : m_geoReception->isRunning();
+    };
+    host.markForSaving = [this](receiver::LinkRole role) {
+        if (role == receiver::LinkRole::Polar) {
+            if (m_polarReception->core().state() == polar::PolarState::ReadingImage &&
+                !m_polarReception->core().saveMarked())
+                m_polarReception->ToggleSaveMark();
+        } else if (m_geoReception->lastState() == receiver::GeoState::ReadingImage &&
+                   !m_geoReception->saveMarked()) {
+            m_geoReception->ToggleSaveMark();
+        }
+    };
+    m_playback =
+        std::make_unique<RecordingPlayback>(*m_audioSources, std::move(host), m_frame.get());
+    m_audioFaultTimer.setInterval(500);
+    connect(&m_audioFaultTimer, &QTimer::timeout, this, &CHalvexApp::showAudioFaults);
+    m_audioFaultTimer.start();
+}
+
+void CHalvexApp::publishAudioSources() {
+    if (!m_audioSources)
+        return;
+    const HalvexSettings& h = m_settings;
+    auto kind = [](int source) {
+        return source == 1 ? SampleSourceKind::AudioCommand : SampleSourceKind::SerialInterface;
+    };
+    m_audioSources->setSettings(receiver::LinkRole::Geostationary,
+                                {kind(h.geoSource), h.geoAudioCommand, h.geoAudioRate});
+    m_audioSources->setSettings(receiver::LinkRole::Polar,
+                                {kind(h.polarSource), h.polarAudioCommand, h.polarAudioRate});
+}
+
+void CHalvexApp::receiveFromRecording() {
+    const QString path = QFileDialog::getOpenFileName(
+        m_frame.get(), QStringLiteral("From Recording"), platform::StationDir::path(),
+        QStringLiteral("Recordings (*.wav *.flac *.ogg *.oga *.aiff *.aif);;All Files (*)"));
+    if (path.isEmpty())
+        return;
+    RecordingChoiceDialog choice(path, m_frame.get());
+    if (choice.exec() != QDialog::Accepted)
+        return;
+    m_playback->play(choice.role(), path, choice.realTime());
+}
+
+// A source that fails, ends or stalls says so in its reception bar; the
+// reception itself stops or waits as it does for a silent interface.
+void CHalvexApp::showAudioFaults() {
+    for (const receiver::LinkRole role :
+         {receiver::LinkRole::Geostationary, receiver::LinkRole::Polar}) {
+        const bool polarRole = role == receiver::LinkRole::Polar;
+        const bool running =
+            polarRole ? m_polarReception->isRunning() : m_geoReception->isRunning();
+        const auto device = m_audioSources->device(role);
+        const QString fault = device && running ? device->fault() : QString();
+        QString& shown = m_audioFaultShown[static_cast<int>(role)];
+        if (fault == shown)
+            continue;
+        shown = fault;
+        if (fault.isEmpty())
+            continue;
+        if (polarRole)
+            m_frame->SetPolarStatus(fault);
+        else
+            m_frame->SetGeoStatus(fault);
+    }
 }
 
 bool CHalvexApp::polarLiveViewActive() const {
@@ -306,6 +399,7 @@ bool CHalvexApp::InitInstance() {
         return false;
     createGeoReception();
     createPolarReception();
+    createAudioSources();
     m_frame->setApplicationTarget(this);
     QStringList recent;
     for (int i = 1; i <= platform::MdiFrame::kRecentFileCount; ++i) {
@@ -446,6 +540,9 @@ bool CHalvexApp::onCommand(int id) {
         else
             openGeoLevelDialog();
         return true;
+    case halvex::cmd::kReceiveRecording:
+        receiveFromRecording();
+        return true;
     case halvex::cmd::kPortTest:
         receiver::runPortTest(m_frame.get(), m_settings.geoComPort, m_settings.polarComPort,
                               m_store.get());
@@ -476,6 +573,11 @@ bool CHalvexApp::onUpdateCommand(platform::CommandState& state) {
         return true;
     case halvex::cmd::kReceivePolar:
         state.enabled = m_polarReception && m_polarReception->startCommandEnabled();
+        return true;
+    case halvex::cmd::kReceiveRecording:
+        state.enabled =
+            m_playback && !m_playback->active() &&
+            (m_polarReception->startCommandEnabled() || m_geoReception->startCommandEnabled());
         return true;
     case halvex::cmd::kReceiveGeo:
     case halvex::cmd::kAutoSaveGeo:

@@ -28,7 +28,9 @@ class CPolarReception;
 
 namespace app {
 
+class AudioSources;
 class CMainFrame;
+class RecordingPlayback;
 class HalvexTrackingHost;
 
 // Owned by the user-interface thread.
@@ -78,6 +80,11 @@ private:
     void publishPolarReceptionSettings();
     void openPolarLevelDialog();
     bool polarLiveViewActive() const;
+    // Recordings and audio commands as receivers.
+    void createAudioSources();
+    void publishAudioSources();
+    void receiveFromRecording();
+    void showAudioFaults();
 
     QApplication& m_qapp;
     std::unique_ptr<platform::SettingsStore> m_store;
@@ -86,6 +93,10 @@ private:
     std::unique_ptr<reception::CGeoReception> m_geoReception;
     std::unique_ptr<polar::CPolarReception> m_polarReception;
     std::unique_ptr<HalvexTrackingHost> m_trackingHost;
+    std::unique_ptr<AudioSources> m_audioSources;
+    std::unique_ptr<RecordingPlayback> m_playback;
+    QTimer m_audioFaultTimer;
+    QString m_audioFaultShown[2];
     // "&New Sequence..." makes a document of this type.
     const platform::DocumentTemplate* m_animTemplate = nullptr;
     QString m_commandLineFile;

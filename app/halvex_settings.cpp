@@ -111,6 +111,12 @@ HalvexSettings readHalvexSettings(const platform::SettingsStore& st) {
     s.geostationaryInput = st.readInt(kReceive, "GeostationaryInput", 0);
     s.polarChannel = st.readInt(kReceive, "PolarChannel", 0);
     s.polarInput = st.readInt(kReceive, "PolarInput", 2);
+    s.geoSource = st.readInt(kReceive, "GeoSource", 0);
+    s.geoAudioCommand = st.readText(kReceive, "GeoAudioCommand", "");
+    s.geoAudioRate = st.readInt(kReceive, "GeoAudioRate", 48000);
+    s.polarSource = st.readInt(kReceive, "PolarSource", 0);
+    s.polarAudioCommand = st.readText(kReceive, "PolarAudioCommand", "");
+    s.polarAudioRate = st.readInt(kReceive, "PolarAudioRate", 48000);
     s.gmsSlipValue = st.readInt(kReceive, "GMSSlipValue", 0);
     s.gmsSlipEnabled = st.readInt(kReceive, "GMSSlipEnabled", 0);
     s.dualGeoWindow = st.readInt(kReceive, "DualGeoWindow", 0);
@@ -204,6 +210,12 @@ void writeHalvexSettings(platform::SettingsStore& st, const HalvexSettings& s) {
     st.writeInt(kReceive, "GeostationaryInput", s.geostationaryInput);
     st.writeInt(kReceive, "PolarChannel", s.polarChannel);
     st.writeInt(kReceive, "PolarInput", s.polarInput);
+    st.writeInt(kReceive, "GeoSource", s.geoSource);
+    st.writeText(kReceive, "GeoAudioCommand", s.geoAudioCommand);
+    st.writeInt(kReceive, "GeoAudioRate", s.geoAudioRate);
+    st.writeInt(kReceive, "PolarSource", s.polarSource);
+    st.writeText(kReceive, "PolarAudioCommand", s.polarAudioCommand);
+    st.writeInt(kReceive, "PolarAudioRate", s.polarAudioRate);
     st.writeInt(kReceive, "GMSSlipValue", s.gmsSlipValue);
     st.writeInt(kReceive, "GMSSlipEnabled", s.gmsSlipEnabled);
     st.writeInt(kReceive, "DualGeoWindow", s.dualGeoWindow);

@@ -49,6 +49,14 @@ struct HalvexSettings {
     int geostationaryInput = 0;
     int polarChannel = 0;
     int polarInput = 2;
+    // Where each input's samples come from: 0 the serial interface, 1 an audio
+    // command (its output raw 16-bit audio of one channel at the rate given).
+    int geoSource = 0;
+    QString geoAudioCommand;
+    int geoAudioRate = 48000;
+    int polarSource = 0;
+    QString polarAudioCommand;
+    int polarAudioRate = 48000;
     int gmsSlipValue = 0;
     int gmsSlipEnabled = 0;
     int dualGeoWindow = 0;

@@ -168,6 +168,8 @@ void CMainFrame::buildMenus() {
         QStringLiteral("Receive Geostationary images"));
     add(receive, hc::kReceivePolar, QStringLiteral("&Polar..."),
         QStringLiteral("Receive Polar images"));
+    add(receive, hc::kReceiveRecording, QStringLiteral("From &Recording..."),
+        QStringLiteral("Play a recording of a receiver's audio through a reception window"));
     receive->addSeparator();
     QMenu* schedule = receive->addMenu(QStringLiteral("&Schedule"));
     add(schedule, hc::kScheduleGeo, QStringLiteral("&Geostationary..."),

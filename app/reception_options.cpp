@@ -1,5 +1,7 @@
 #include "reception_options.h"
 
+#include "audio_source_page.h"
+
 #include "halvex_settings.h"
 #include "options_dialog.h"
 
@@ -334,6 +336,7 @@ ReceptionOptionsSheet::ReceptionOptionsSheet(HalvexSettings& settings,
     addPage(m_geo, QStringLiteral("Geostationary"));
     m_polar = new PolarSetup(settings, this);
     addPage(m_polar, QStringLiteral("Polar"));
+    addPage(new AudioSourcePage(settings, this), QStringLiteral("Audio"));
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);

@@ -9,6 +9,18 @@ PolarStreamDecoder::PolarStreamDecoder(const PolarParameters& parameters, long l
 
 std::vector<std::unique_ptr<PolarPicture>>
 PolarStreamDecoder::decode(std::span<const std::uint8_t> samples) {
+    polar::StreamEnvironment environment(samples, m_startMs);
+    return decodeWith(environment);
+}
+
+std::vector<std::unique_ptr<PolarPicture>>
+PolarStreamDecoder::decode(receiver::SampleSource& source) {
+    polar::StreamEnvironment environment(source, m_startMs);
+    return decodeWith(environment);
+}
+
+std::vector<std::unique_ptr<PolarPicture>>
+PolarStreamDecoder::decodeWith(polar::StreamEnvironment& environment) {
     PolarShared shared;
     shared.setParameters(m_parameters);
     shared.state.store(PolarState::WaitingForImage);
@@ -17,7 +29,6 @@ PolarStreamDecoder::decode(std::span<const std::uint8_t> samples) {
     m_pictures.clear();
     m_begun = false;
 
-    StreamEnvironment environment(samples, m_startMs);
     environment.onBlock = [this] { poll(); };
     PolarDecoderCore core(shared, environment);
     core.run();

@@ -10,6 +10,8 @@
 #include "polar_parameters.h"
 #include "polar_picture.h"
 
+#include "receiver/sample_source.h"
+
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -21,6 +23,8 @@ namespace polar {
 // them.
 constexpr int kMinimumSavedLines = 10;
 
+class StreamEnvironment;
+
 class PolarStreamDecoder {
 public:
     // startMs: the UTC time of the stream's first sample, ms since 1970.
@@ -29,10 +33,14 @@ public:
     // Every picture of more than ten lines the stream holds, in order. The name
     // prefix of each is the satellite name of the parameters, or "Polar".
     std::vector<std::unique_ptr<PolarPicture>> decode(std::span<const std::uint8_t> samples);
+    // The same over a stream read as it goes; a recording of any length costs
+    // the memory of its pictures only.
+    std::vector<std::unique_ptr<PolarPicture>> decode(receiver::SampleSource& source);
 
     const PolarCoreCounters& counters() const { return m_counters; }
 
 private:
+    std::vector<std::unique_ptr<PolarPicture>> decodeWith(StreamEnvironment& environment);
     void poll();
     void copyPublished(bool includingLast);
     void beginPicture();

@@ -5,6 +5,14 @@
 namespace polar {
 
 bool StreamEnvironment::readBlock(std::span<std::uint8_t> block) {
+    if (m_source) {
+        if (m_ended || !m_source->take(block)) {
+            m_ended = true;
+            return false;
+        }
+        m_position += block.size();
+        return true;
+    }
     if (m_ended || m_samples.size() - m_position < block.size()) {
         m_ended = true;
         return false;

@@ -7,6 +7,8 @@
 
 #include "polar_environment.h"
 
+#include "receiver/sample_source.h"
+
 #include <cstdint>
 #include <functional>
 #include <span>
@@ -18,6 +20,10 @@ class StreamEnvironment : public PolarEnvironment {
 public:
     StreamEnvironment(std::span<const std::uint8_t> samples, long long startMs = 0)
         : m_samples(samples), m_startMs(startMs) {}
+    // A stream read as it goes (a recording being demodulated); it ends at the
+    // first block it cannot fill.
+    StreamEnvironment(receiver::SampleSource& source, long long startMs = 0)
+        : m_source(&source), m_startMs(startMs) {}
 
     bool running() override { return !m_ended && !m_stopped; }
     bool readBlock(std::span<std::uint8_t> block) override;
@@ -52,6 +58,7 @@ public:
 
 private:
     std::span<const std::uint8_t> m_samples;
+    receiver::SampleSource* m_source = nullptr;
     long long m_startMs;
     std::size_t m_position = 0;
     bool m_ended = false;

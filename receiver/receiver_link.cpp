@@ -47,6 +47,8 @@ QTime CReceiverLink::now() const {
 bool CReceiverLink::Open(bool sharedPort) {
     m_dataPresent.store(false, std::memory_order_release);
     m_portTried.store(false, std::memory_order_release);
+    if (auto device = sampleDeviceFor(m_settings.role))
+        return openDevice(std::move(device));
     if (m_settings.gpsHoldsPort) {
         while (m_settings.gpsHoldsPort() && m_signal.pauseMs(kStepMs)) {
         }
@@ -102,7 +104,26 @@ bool CReceiverLink::openFresh() {
     return true;
 }
 
+// An audio source is this worker's alone: nothing to share, nothing to identify.
+// It counts as an interface with level control (type C), the level being
+// applied in software.
+bool CReceiverLink::openDevice(std::shared_ptr<SampleDevice> device) {
+    m_device = std::move(device);
+    m_borrowed = false;
+    m_type.store(static_cast<int>(InterfaceType::C), std::memory_order_release);
+    if (!m_device->open()) {
+        m_portTried.store(true, std::memory_order_release);
+        return false;
+    }
+    std::array<std::uint8_t, kDataTestBytes> probe{};
+    m_dataPresent.store(ReadBlock(probe), std::memory_order_release);
+    m_portTried.store(true, std::memory_order_release);
+    return dataPresent();
+}
+
 InterfaceType CReceiverLink::Identify(const std::function<void()>& select) {
+    if (m_device)
+        return interfaceType();
     auto sendSelect = [&] {
         if (select)
             select();
@@ -175,6 +196,8 @@ void CReceiverLink::sendLevelCommand(std::uint8_t command) {
 }
 
 bool CReceiverLink::WriteCommand(std::span<const std::uint8_t> bytes) {
+    if (m_device)
+        return m_signal.running();
     if (!m_port || !m_signal.running())
         return false;
     const bool done = m_port->write(bytes, 250 + static_cast<int>(bytes.size()));
@@ -195,6 +218,11 @@ bool CReceiverLink::readExactly(std::span<std::uint8_t> buffer, int timeoutMs) {
         if (left <= 0)
             return false;
         const int slice = static_cast<int>(std::min<long long>(left, kReadSliceMs));
+        if (m_device) {
+            const int n = m_device->read(buffer.subspan(got), slice);
+            got += static_cast<std::size_t>(std::max(n, 0));
+            continue;
+        }
         got += static_cast<std::size_t>(m_port->read(buffer.subspan(got), slice));
         if (m_port->lastError() != 0)
             return false;
@@ -203,10 +231,11 @@ bool CReceiverLink::readExactly(std::span<std::uint8_t> buffer, int timeoutMs) {
 }
 
 bool CReceiverLink::ReadBlock(std::span<std::uint8_t> buffer) {
-    if (!m_port)
+    if (!m_port && !m_device)
         return false;
     if (!readExactly(buffer, m_settings.readTimeoutMs)) {
-        m_port->clearError();
+        if (m_port)
+            m_port->clearError();
         if (m_signal.running()) {
             m_readFailures.fetch_add(1, std::memory_order_acq_rel);
             m_failuresInARow.fetch_add(1, std::memory_order_acq_rel);
@@ -214,6 +243,8 @@ bool CReceiverLink::ReadBlock(std::span<std::uint8_t> buffer) {
         return false;
     }
     m_failuresInARow.store(0, std::memory_order_release);
+    if (m_device)
+        applySoftwareLevel(buffer, m_level.level());
     m_level.processBlock(buffer, *this);
     if (m_blockObserver)
         m_blockObserver(buffer);
@@ -257,10 +288,18 @@ std::uint8_t CReceiverLink::NextSample() {
 void CReceiverLink::purgeInput() {
     if (m_port)
         m_port->purge();
+    if (m_device)
+        m_device->purge();
     m_samplesLeft = 0;
 }
 
 void CReceiverLink::Close() {
+    if (m_device) {
+        m_device->close();
+        m_device.reset();
+        m_samplesLeft = 0;
+        return;
+    }
     std::lock_guard lock(PortShareTable::criticalSection());
     if (m_share) {
         const int me = roleIndex(m_settings.role);

@@ -7,6 +7,7 @@
 #include "input_select.h"
 #include "level_control.h"
 #include "port_share.h"
+#include "sample_device.h"
 #include "worker_signal.h"
 
 #include <QByteArray>
@@ -81,7 +82,7 @@ public:
     // as complete, and gives up on a port that has gone away.
     int readFailures() const { return m_readFailures.load(std::memory_order_acquire); }
     int readFailuresInARow() const { return m_failuresInARow.load(std::memory_order_acquire); }
-    bool isOpen() const { return m_port != nullptr; }
+    bool isOpen() const { return m_port != nullptr || m_device != nullptr; }
     bool borrowed() const { return m_borrowed; }
     InterfaceType interfaceType() const {
         return static_cast<InterfaceType>(m_type.load(std::memory_order_acquire));
@@ -118,6 +119,7 @@ public:
 
 private:
     bool openFresh();
+    bool openDevice(std::shared_ptr<SampleDevice> device);
     bool readExactly(std::span<std::uint8_t> buffer, int timeoutMs);
     QTime now() const;
 
@@ -125,6 +127,9 @@ private:
     WorkerSignal& m_signal;
     std::shared_ptr<PortShare> m_share;
     std::shared_ptr<platform::SerialPort> m_port;
+    // An audio source read in place of the port; it takes no command bytes, so
+    // the level is applied to its samples in software.
+    std::shared_ptr<SampleDevice> m_device;
     bool m_borrowed = false;
     std::atomic<int>* m_ownState = nullptr;
     std::atomic<int> m_type;

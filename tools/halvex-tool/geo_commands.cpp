@@ -1,6 +1,7 @@
 // halvex-tool commands on the geostationary decoder: decoding a recorded sample
 // stream into .DAT pictures, and the decoder's throughput benchmark.
 
+#include "sample_input.h"
 #include "tool_command.h"
 
 #include "receiver/document/dat_file.h"
@@ -29,6 +30,7 @@ struct GeoOptions {
     int pictures = 4;
     QString writeTo;
     double seconds = 2.0;
+    int rateHz = 0;
 };
 
 // --type meteosat|goes|goes8|gms, --slip N (GMS pixels per picture).
@@ -96,6 +98,17 @@ std::optional<GeoOptions> parseOptions(const char* command, const QStringList& a
                 tool::fail(command, QStringLiteral("--seconds takes a positive number"));
                 return std::nullopt;
             }
+        } else if (a == QLatin1String("--rate")) {
+            const auto v = value();
+            bool ok = false;
+            const int n = v ? v->toInt(&ok) : 0;
+            if (!v)
+                return std::nullopt;
+            if (!ok || n < 8000 || n > 768000) {
+                tool::fail(command, QStringLiteral("--rate takes 8000 to 768000 Hz"));
+                return std::nullopt;
+            }
+            o.rateHz = n;
         } else if (a.startsWith(QLatin1String("--"))) {
             tool::fail(command, QStringLiteral("unknown option %1").arg(a));
             return std::nullopt;
@@ -113,13 +126,6 @@ std::optional<GeoOptions> parseOptions(const char* command, const QStringList& a
     return o;
 }
 
-std::optional<std::vector<std::uint8_t>> readStream(const char* command, const QString& path) {
-    const auto bytes = tool::readInputFile(command, path);
-    if (!bytes)
-        return std::nullopt;
-    return std::vector<std::uint8_t>(bytes->begin(), bytes->end());
-}
-
 // A picture is named by its title, or by its name when the title is empty.
 QString fileNameFor(const QString& title, const QString& name, QSet<QString>& used) {
     return tool::outputFileName(title.trimmed().isEmpty() ? name.trimmed() : title,
@@ -131,8 +137,8 @@ int decodeGeo(const QStringList& args) {
     const auto options = parseOptions(kCommand, args, true);
     if (!options)
         return 2;
-    const auto stream = readStream(kCommand, options->stream);
-    if (!stream)
+    auto input = tool::SampleInput::open(kCommand, options->stream, options->rateHz);
+    if (!input)
         return 2;
     if (!QDir().mkpath(options->outDir))
         return tool::fail(kCommand, QStringLiteral("cannot create %1").arg(options->outDir));
@@ -140,8 +146,7 @@ int decodeGeo(const QStringList& args) {
     receiver::GeoOutputs outputs;
     outputs.state = receiver::GeoState::WaitingForTone;
     receiver::GeoDecoderEnvironment environment;
-    receiver::MemorySampleSource source(*stream);
-    GeoDecoder decoder(source, outputs, options->decoder, environment);
+    GeoDecoder decoder(input->source(), outputs, options->decoder, environment);
     geodoc::GeoPicture picture;
     QSet<QString> used;
     int written = 0;
@@ -166,7 +171,8 @@ int decodeGeo(const QStringList& args) {
     if (outputs.state.load() == receiver::GeoState::ReadingImage)
         std::fprintf(stderr, "decode-geo: the stream ends inside a picture; it is not written\n");
     std::fprintf(stderr, "decode-geo: %d picture%s\n", written, written == 1 ? "" : "s");
-    return 0;
+    // A recording that breaks off still gives the pictures complete before it.
+    return input->reportFault(kCommand, options->stream) ? 1 : 0;
 }
 
 synth::WefaxFamily familyOf(const GeoDecoderSettings& s) {
@@ -188,10 +194,10 @@ int benchGeo(const QStringList& args) {
         return 2;
     std::vector<std::uint8_t> stream;
     if (!options->stream.isEmpty()) {
-        auto read = readStream(kCommand, options->stream);
-        if (!read)
+        auto input = tool::SampleInput::open(kCommand, options->stream, options->rateHz);
+        if (!input)
             return 2;
-        stream = std::move(*read);
+        stream = input->readAll();
     } else {
         // Without a recording, a stream of synthesised pictures of the family.
         const bool goes8 = familyOf(options->decoder) == synth::WefaxFamily::NewGoes;
@@ -249,8 +255,9 @@ int benchGeo(const QStringList& args) {
 
 const tool::ToolCommandRegistration kDecodeGeo{{
     "decode-geo",
-    "STREAM [--type meteosat|goes|goes8|gms] [--slip PIXELS] [--out DIR]",
-    "decode a recorded geostationary sample stream; writes each picture as TITLE.DAT",
+    "STREAM|RECORDING|- [--type meteosat|goes|goes8|gms] [--slip PIXELS] [--out DIR] [--rate HZ]",
+    "decode a recorded geostationary sample stream or a receiver's audio (WAV, FLAC, OGG, or raw "
+    "16-bit audio on standard input as - with --rate); writes each picture as TITLE.DAT",
     decodeGeo,
 }};
 

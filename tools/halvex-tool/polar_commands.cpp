@@ -4,13 +4,13 @@
 // throughput benchmark.
 
 #include "export_commands.h"
+#include "sample_input.h"
 #include "tool_command.h"
 
 #include "polar/noa_file.h"
 #include "polar/polar_bitmap.h"
 #include "polar/polar_stream_decoder.h"
 #include "tools/rxsim/apt_synth.h"
-#include "tools/rxsim/wav_demod.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -33,6 +33,7 @@ struct PolarOptions {
     long long startMs = 0;
     double seconds = 2.0;
     int minutes = 15;
+    int rateHz = 0;
 };
 
 std::optional<PolarOptions> parseOptions(const char* command, const QStringList& args,
@@ -121,6 +122,11 @@ std::optional<PolarOptions> parseOptions(const char* command, const QStringList&
             if (!n)
                 return std::nullopt;
             o.seconds = *n;
+        } else if (a == QLatin1String("--rate")) {
+            const auto n = number(8000, 768000);
+            if (!n)
+                return std::nullopt;
+            o.rateHz = static_cast<int>(*n);
         } else if (a == QLatin1String("--minutes")) {
             const auto n = number(1, 20);
             if (!n)
@@ -160,32 +166,6 @@ std::optional<PolarOptions> parseOptions(const char* command, const QStringList&
     return o;
 }
 
-// A recorded sample stream as it is, or a WAVE recording of a receiver's audio
-// demodulated as the interface would.
-std::optional<std::vector<std::uint8_t>> readSamples(const char* command, const QString& path) {
-    const auto read = tool::readInputFile(command, path);
-    if (!read)
-        return std::nullopt;
-    const QByteArray& bytes = *read;
-    const bool riff = bytes.startsWith("RIFF");
-    if (!riff && path.endsWith(QLatin1String(".wav"), Qt::CaseInsensitive)) {
-        tool::fail(command, QStringLiteral("%1: not a RIFF WAVE recording").arg(path));
-        return std::nullopt;
-    }
-    if (!riff)
-        return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
-    std::string error;
-    const auto audio =
-        synth::parseWav(std::span(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
-                                  static_cast<std::size_t>(bytes.size())),
-                        &error);
-    if (!audio) {
-        tool::fail(command, QStringLiteral("%1: %2").arg(path, QString::fromStdString(error)));
-        return std::nullopt;
-    }
-    return synth::demodulateApt(*audio);
-}
-
 // The autosave name: the title with ".NOA".
 QString fileNameFor(const polar::PolarPicture& picture, QSet<QString>& used) {
     return tool::outputFileName(picture.title(false), QStringLiteral(".NOA"), used);
@@ -209,14 +189,16 @@ int decodePolar(const QStringList& args) {
     const auto options = parseOptions(kCommand, args, true);
     if (!options)
         return 2;
-    const auto samples = readSamples(kCommand, options->input);
-    if (!samples)
+    auto input = tool::SampleInput::open(kCommand, options->input, options->rateHz);
+    if (!input)
         return 2;
     if (!QDir().mkpath(options->outDir))
         return tool::fail(kCommand, QStringLiteral("cannot create %1").arg(options->outDir));
 
     polar::PolarStreamDecoder decoder(options->parameters, options->startMs);
-    auto pictures = decoder.decode(*samples);
+    auto pictures = decoder.decode(input->source());
+    // A recording that breaks off still gives the pictures complete before it.
+    const bool fault = input->reportFault(kCommand, options->input);
     QSet<QString> used;
     const QString name = options->parameters.satelliteName;
     for (auto& picture : pictures) {
@@ -230,14 +212,14 @@ int decodePolar(const QStringList& args) {
         std::printf("%s\t%d lines\t%s\n", qPrintable(picture->title(false)), picture->lineCount(),
                     qPrintable(path));
     }
-    std::fprintf(stderr, "decode-polar: %zu samples (%.1f s), %zu picture%s\n", samples->size(),
-                 static_cast<double>(samples->size()) / polar::kSamplesPerSecond, pictures.size(),
+    std::fprintf(stderr, "decode-polar: %lld samples (%.1f s), %zu picture%s\n", input->samples(),
+                 static_cast<double>(input->samples()) / polar::kSamplesPerSecond, pictures.size(),
                  pictures.size() == 1 ? "" : "s");
     if (pictures.empty()) {
         std::fprintf(stderr, "decode-polar: no picture found in the stream\n");
         return 1;
     }
-    return 0;
+    return fault ? 1 : 0;
 }
 
 int polarInfo(const QStringList& args) {
@@ -325,10 +307,10 @@ int benchPolar(const QStringList& args) {
         return 2;
     std::vector<std::uint8_t> stream;
     if (!options->input.isEmpty()) {
-        auto read = readSamples(kCommand, options->input);
-        if (!read)
+        auto input = tool::SampleInput::open(kCommand, options->input, options->rateHz);
+        if (!input)
             return 2;
-        stream = std::move(*read);
+        stream = input->readAll();
     } else {
         stream = synthesisedPass(options->minutes);
     }
@@ -370,10 +352,11 @@ int benchPolar(const QStringList& args) {
 
 const tool::ToolCommandRegistration kDecodePolar{{
     "decode-polar",
-    "STREAM|RECORDING.wav --type noaa|meteor|okean [--every-line] [--async] [--ascending] "
-    "[--sync 3-5|2-21|whitebar|stripes] [--name SATELLITE] [--start UTC] [--out DIR]",
-    "decode a recorded polar sample stream or an APT audio recording; writes each picture as "
-    "TITLE.NOA (--name: title prefix and element set)",
+    "STREAM|RECORDING|- --type noaa|meteor|okean [--every-line] [--async] [--ascending] "
+    "[--sync 3-5|2-21|whitebar|stripes] [--name SATELLITE] [--start UTC] [--out DIR] [--rate HZ]",
+    "decode a recorded polar sample stream or a receiver's audio (WAV, FLAC, OGG, or raw 16-bit "
+    "audio on standard input as - with --rate); writes each picture as TITLE.NOA (--name: title "
+    "prefix and element set)",
     decodePolar,
 }};
 

@@ -2,11 +2,11 @@
 
 #include "skorval.h"
 
+#include "audio/demodulated_stream.h"
 #include "earth_data.h"
 #include "geo_earth_picture.h"
 #include "polar_earth_picture.h"
 #include "sample_stream.h"
-#include "wav_demod.h"
 
 #include "apt_ir_model.h"
 
@@ -69,6 +69,26 @@ bool showsPicture(const ScenarioItem& item) {
 
 } // namespace
 
+// A recording of a receiver's audio as the interface would have streamed it.
+static std::vector<std::uint8_t> demodulatedRecording(const std::string& path, std::string* why) {
+    auto reader = audio::openRecording(path, why);
+    if (!reader)
+        return {};
+    audio::DemodulatedStream stream(std::move(reader));
+    std::vector<std::uint8_t> samples;
+    std::vector<std::uint8_t> block(65536);
+    for (;;) {
+        const std::size_t n = stream.read(block);
+        samples.insert(samples.end(), block.begin(),
+                       block.begin() + static_cast<std::ptrdiff_t>(n));
+        if (n < block.size())
+            break;
+    }
+    if (!stream.error().empty())
+        *why = stream.error();
+    return samples;
+}
+
 Programme::Programme(Scenario scenario, std::time_t startUtc, std::string* error)
     : m_scenario(std::move(scenario)), m_startUtc(m_scenario.startUtc.value_or(startUtc)) {
     m_recordings.resize(m_scenario.items.size());
@@ -87,8 +107,7 @@ Programme::Programme(Scenario scenario, std::time_t startUtc, std::string* error
         const ScenarioItem& item = m_scenario.items[i];
         if (item.kind == ItemKind::Wav) {
             std::string why;
-            const auto audio = readWavFile(item.wavPath, &why);
-            auto samples = audio ? demodulateApt(*audio) : std::vector<std::uint8_t>{};
+            auto samples = demodulatedRecording(item.wavPath, &why);
             if (samples.empty()) {
                 if (error)
                     *error += item.wavPath + ": " + (why.empty() ? "no audio" : why) + "\n";

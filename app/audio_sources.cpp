@@ -1,0 +1,71 @@
+#include "audio_sources.h"
+
+#include "audio/audio_devices.h"
+
+namespace app {
+
+namespace {
+
+// "As fast as it decodes" is held to what the reception window can follow: its
+// line ring holds about 50 s of signal and it copies lines every 250 ms, so at
+// this speed a window delayed by a busy machine still loses no line.
+constexpr double kFastPlaybackSpeed = 40.0;
+
+std::size_t indexOf(receiver::LinkRole role) {
+    return static_cast<std::size_t>(role);
+}
+
+} // namespace
+
+AudioSources::AudioSources() {
+    receiver::setSampleDeviceProvider([this](receiver::LinkRole role) { return make(role); });
+}
+
+AudioSources::~AudioSources() {
+    receiver::setSampleDeviceProvider(nullptr);
+}
+
+void AudioSources::setSettings(receiver::LinkRole role, const AudioSourceSettings& settings) {
+    std::lock_guard lock(m_mutex);
+    m_inputs[indexOf(role)].settings = settings;
+}
+
+void AudioSources::playRecording(receiver::LinkRole role, const QString& path, bool realTime) {
+    std::lock_guard lock(m_mutex);
+    m_inputs[indexOf(role)].recording = path;
+    m_inputs[indexOf(role)].realTime = realTime;
+}
+
+void AudioSources::cancelRecording(receiver::LinkRole role) {
+    std::lock_guard lock(m_mutex);
+    m_inputs[indexOf(role)].recording.clear();
+}
+
+std::shared_ptr<receiver::SampleDevice> AudioSources::device(receiver::LinkRole role) const {
+    std::lock_guard lock(m_mutex);
+    return m_inputs[indexOf(role)].device;
+}
+
+bool AudioSources::readsAudio(receiver::LinkRole role) const {
+    std::lock_guard lock(m_mutex);
+    const Input& in = m_inputs[indexOf(role)];
+    return !in.recording.isEmpty() || in.settings.kind != SampleSourceKind::SerialInterface;
+}
+
+// On the worker's thread, as its link opens.
+std::shared_ptr<receiver::SampleDevice> AudioSources::make(receiver::LinkRole role) {
+    std::lock_guard lock(m_mutex);
+    Input& in = m_inputs[indexOf(role)];
+    if (!in.recording.isEmpty()) {
+        in.device = std::make_shared<audio::RecordingDevice>(
+            in.recording, in.realTime ? 1.0 : kFastPlaybackSpeed);
+        in.recording.clear();
+    } else if (in.settings.kind == SampleSourceKind::AudioCommand) {
+        in.device = std::make_shared<audio::CommandDevice>(in.settings.command, in.settings.rateHz);
+    } else {
+        in.device.reset();
+    }
+    return in.device;
+}
+
+} // namespace app

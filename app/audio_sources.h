@@ -1,0 +1,59 @@
+#pragma once
+// Where each reception worker takes its samples from: the receiver interface on
+// the serial port (the default), an audio command, or a recording played
+// through the reception window. The choice is made per input in the Reception
+// Options; a recording is a one-off for the next reception started on that
+// input. The reception workers ask for their source when they open their link
+// (on their own threads), so everything here that they reach is guarded.
+//
+// Owned by the user-interface thread.
+
+#include "receiver/sample_device.h"
+
+#include <QString>
+
+#include <array>
+#include <memory>
+#include <mutex>
+
+namespace app {
+
+enum class SampleSourceKind { SerialInterface = 0, AudioCommand = 1 };
+
+struct AudioSourceSettings {
+    SampleSourceKind kind = SampleSourceKind::SerialInterface;
+    // Its standard output: signed 16-bit little-endian audio, one channel.
+    QString command;
+    int rateHz = 48000;
+};
+
+class AudioSources {
+public:
+    AudioSources();
+    ~AudioSources();
+    AudioSources(const AudioSources&) = delete;
+    AudioSources& operator=(const AudioSources&) = delete;
+
+    void setSettings(receiver::LinkRole role, const AudioSourceSettings& settings);
+    // The next reception on that input plays the recording.
+    void playRecording(receiver::LinkRole role, const QString& path, bool realTime);
+    void cancelRecording(receiver::LinkRole role);
+    // The source that the running (or last) reception of that input opened.
+    std::shared_ptr<receiver::SampleDevice> device(receiver::LinkRole role) const;
+    // The input reads no serial port (two such inputs never share one).
+    bool readsAudio(receiver::LinkRole role) const;
+
+private:
+    std::shared_ptr<receiver::SampleDevice> make(receiver::LinkRole role);
+
+    struct Input {
+        AudioSourceSettings settings;
+        QString recording;
+        bool realTime = false;
+        std::shared_ptr<receiver::SampleDevice> device;
+    };
+    mutable std::mutex m_mutex;
+    std::array<Input, 2> m_inputs;
+};
+
+} // namespace app

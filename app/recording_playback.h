@@ -1,0 +1,78 @@
+#pragma once
+// "Receive > From Recording...": a recording played through the polar or the
+// geostationary reception window as if it came off the air, in real time or
+// as fast as the window can follow, with a progress bar and Cancel. The picture
+// being read is marked for saving, so it is saved as a received one; once the
+// recording has been played and the silence after it has ended the picture,
+// the reception stops.
+//
+// Owned by the user-interface thread.
+
+#include "audio_sources.h"
+
+#include <QDialog>
+#include <QObject>
+#include <QPointer>
+
+#include <functional>
+
+class QButtonGroup;
+class QCheckBox;
+class QProgressDialog;
+class QTimer;
+
+namespace audio {
+class RecordingDevice;
+}
+
+namespace app {
+
+// What the playback asks of the reception windows.
+struct PlaybackHost {
+    // Starts the reception window of the input; false when it did not start.
+    std::function<bool(receiver::LinkRole)> start;
+    std::function<void(receiver::LinkRole)> stop;
+    std::function<bool(receiver::LinkRole)> running;
+    // Marks the picture being read for saving, when one is read and unmarked.
+    std::function<void(receiver::LinkRole)> markForSaving;
+};
+
+// Which window, and how fast.
+class RecordingChoiceDialog : public QDialog {
+    Q_OBJECT
+public:
+    RecordingChoiceDialog(const QString& path, QWidget* parent = nullptr);
+    receiver::LinkRole role() const;
+    bool realTime() const;
+    QButtonGroup* windowGroup() const { return m_window; }
+    QCheckBox* realTimeBox() const { return m_realTime; }
+
+private:
+    QButtonGroup* m_window;
+    QCheckBox* m_realTime;
+};
+
+class RecordingPlayback : public QObject {
+    Q_OBJECT
+public:
+    RecordingPlayback(AudioSources& sources, PlaybackHost host, QWidget* dialogParent);
+    ~RecordingPlayback() override;
+
+    bool play(receiver::LinkRole role, const QString& path, bool realTime);
+    bool active() const { return m_active; }
+
+private:
+    void poll();
+    void finish();
+
+    AudioSources& m_sources;
+    PlaybackHost m_host;
+    QPointer<QWidget> m_dialogParent;
+    QProgressDialog* m_progress = nullptr;
+    QTimer* m_timer = nullptr;
+    receiver::LinkRole m_role = receiver::LinkRole::Polar;
+    bool m_active = false;
+    bool m_cancelled = false;
+};
+
+} // namespace app

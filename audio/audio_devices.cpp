@@ -1,0 +1,215 @@
+#include "audio_devices.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <thread>
+
+extern char** environ;
+
+namespace audio {
+
+namespace {
+
+// A live source that gives nothing for this long is reported as stalled.
+constexpr long long kStallMs = 3000;
+constexpr int kTerminateWaitMs = 500;
+constexpr double kSilenceSpeed = 40.0;
+
+long long nowMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+} // namespace
+
+bool RecordingDevice::open() {
+    std::string why;
+    auto reader = openRecording(m_path.toStdString(), &why);
+    if (!reader) {
+        m_fault.set(
+            QStringLiteral("Cannot play the recording: %1").arg(QString::fromStdString(why)));
+        return false;
+    }
+    m_framesAnnounced.store(std::max(reader->announcedFrames(), 0LL), std::memory_order_release);
+    m_stream = std::make_unique<DemodulatedStream>(std::move(reader));
+    if (!m_stream->error().empty()) {
+        m_fault.set(QStringLiteral("Cannot play the recording: %1")
+                        .arg(QString::fromStdString(m_stream->error())));
+        m_stream.reset();
+        return false;
+    }
+    m_given = 0;
+    m_paceSpeed = 0.0;
+    return true;
+}
+
+// How many of the wanted samples are due at the playing speed, after waiting
+// up to timeoutMs for them. The silence after the recording goes at least at
+// kSilenceSpeed, so that a picture read in real time ends soon after its signal.
+std::size_t RecordingDevice::paced(std::size_t wanted, int timeoutMs) {
+    const double speed =
+        m_stream->ended() && m_speed > 0 ? std::max(m_speed, kSilenceSpeed) : m_speed;
+    if (speed <= 0)
+        return wanted;
+    if (speed != m_paceSpeed) {
+        m_paceSpeed = speed;
+        m_paceStartMs = nowMs();
+        m_paceStartGiven = m_given;
+    }
+    auto due = [&] {
+        const double elapsedMs = static_cast<double>(nowMs() - m_paceStartMs);
+        const auto d = static_cast<long long>(elapsedMs * speed * kInterfaceRateHz / 1000.0) -
+                       (m_given - m_paceStartGiven);
+        return static_cast<std::size_t>(
+            std::clamp<long long>(d, 0, static_cast<long long>(wanted)));
+    };
+    std::size_t now = due();
+    if (now < wanted && timeoutMs > 0) {
+        const double missingMs =
+            static_cast<double>(wanted - now) * 1000.0 / (speed * kInterfaceRateHz);
+        const auto waitMs =
+            static_cast<long long>(std::min<double>(timeoutMs, std::ceil(missingMs)));
+        std::this_thread::sleep_for(std::chrono::milliseconds(waitMs));
+        now = due();
+    }
+    return now;
+}
+
+int RecordingDevice::read(std::span<std::uint8_t> out, int timeoutMs) {
+    if (!m_stream)
+        return 0;
+    const std::size_t want = paced(out.size(), timeoutMs);
+    out = out.first(want);
+    std::size_t got = m_stream->read(out);
+    m_framesRead.store(m_stream->reader().framesRead(), std::memory_order_release);
+    if (m_stream->ended() && got < out.size()) {
+        if (!m_ended.exchange(true, std::memory_order_acq_rel) && !m_stream->error().empty())
+            m_fault.set(QString::fromStdString(m_stream->error()));
+        std::memset(out.data() + got, 0, out.size() - got);
+        m_silence.fetch_add(static_cast<long long>(out.size() - got), std::memory_order_acq_rel);
+        got = out.size();
+    }
+    m_given += static_cast<long long>(got);
+    return static_cast<int>(got);
+}
+
+void RecordingDevice::close() {
+    m_stream.reset();
+}
+
+CommandDevice::~CommandDevice() {
+    close();
+}
+
+bool CommandDevice::open() {
+    close();
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0) {
+        m_fault.set(QStringLiteral("The audio command cannot be started"));
+        return false;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    // Its own process group, so that stopping it stops whatever it started.
+    posix_spawnattr_setpgroup(&attributes, 0);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+    const QByteArray command = m_command.toLocal8Bit();
+    char shell[] = "/bin/sh";
+    char flag[] = "-c";
+    char* argv[] = {shell, flag, const_cast<char*>(command.constData()), nullptr};
+    pid_t child = -1;
+    const int rc = posix_spawn(&child, shell, &actions, &attributes, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    ::close(fds[1]);
+    if (rc != 0) {
+        ::close(fds[0]);
+        m_fault.set(QStringLiteral("The audio command cannot be started"));
+        return false;
+    }
+    m_child = child;
+    m_fd = fds[0];
+    std::string why;
+    auto reader = openRawAudio(m_fd, m_rateHz, 1, &why);
+    if (!reader) {
+        m_fault.set(QStringLiteral("The audio command cannot be used: %1")
+                        .arg(QString::fromStdString(why)));
+        close();
+        return false;
+    }
+    m_stream = std::make_unique<DemodulatedStream>(std::move(reader));
+    m_silentSinceMs = nowMs();
+    m_fault.set(QString());
+    return true;
+}
+
+int CommandDevice::read(std::span<std::uint8_t> out, int timeoutMs) {
+    if (!m_stream)
+        return 0;
+    const std::size_t got = m_stream->read(out, std::max(timeoutMs, 0));
+    if (got > 0) {
+        if (m_silentSinceMs < 0)
+            m_fault.set(QString());
+        m_silentSinceMs = -1;
+        return static_cast<int>(got);
+    }
+    if (m_stream->ended()) {
+        if (m_child > 0) {
+            reapChild(false);
+            m_fault.set(QStringLiteral("The audio command has ended"));
+        }
+        return 0;
+    }
+    const long long now = nowMs();
+    if (m_silentSinceMs < 0)
+        m_silentSinceMs = now;
+    else if (now - m_silentSinceMs >= kStallMs)
+        m_fault.set(QStringLiteral("The audio command gives no audio"));
+    return 0;
+}
+
+// Stops the command's process group if it still runs and collects its status.
+void CommandDevice::reapChild(bool wait) {
+    if (m_child <= 0)
+        return;
+    int status = 0;
+    if (::waitpid(m_child, &status, WNOHANG) == 0) {
+        if (!wait) {
+            ::kill(-m_child, SIGTERM);
+            for (int i = 0; i < kTerminateWaitMs / 10; ++i) {
+                if (::waitpid(m_child, &status, WNOHANG) != 0) {
+                    m_child = -1;
+                    return;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+            ::kill(-m_child, SIGKILL);
+        }
+        ::waitpid(m_child, &status, 0);
+    }
+    m_child = -1;
+}
+
+void CommandDevice::close() {
+    m_stream.reset();
+    if (m_fd >= 0) {
+        ::close(m_fd);
+        m_fd = -1;
+    }
+    reapChild(false);
+}
+
+} // namespace audio
