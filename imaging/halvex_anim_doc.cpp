@@ -3,6 +3,9 @@
 #include "anim_commands.h"
 #include "anim_dialogs.h"
 
+#include "imaging/colour_algorithms.h"
+#include "imaging/imaging_settings.h"
+#include "imaging/overlay_mask.h"
 #include "platform/halvex_messages.h"
 #include "platform/mdi_frame.h"
 #include "platform/message_box.h"
@@ -31,6 +34,20 @@ int CHalvexAnimDoc::selectedSatellite() {
     if (auto* reception = reception::CGeoReception::instance())
         return static_cast<int>(reception->settings().satellite);
     return 0;
+}
+
+void CHalvexAnimDoc::applyImageNameDefaults() {
+    anim::AnimSettings& s = settings();
+    const std::string name = s.imageName.substr(0, s.imageName.find(' '));
+    const std::string overlay = imaging::defaultOverlayName(name, s.satelliteType);
+    s.overlayName = overlay.empty() ? std::string(anim::kNoFile) : overlay;
+    const imaging::PaletteChannel channel =
+        imaging::defaultPaletteChannel(selectedSatellite(), s.imageName);
+    if (channel == imaging::PaletteChannel::None)
+        return;
+    const QString palette = QFileInfo(imaging::imagingSettings().paletteFor(channel)).fileName();
+    if (!palette.isEmpty())
+        s.paletteName = palette.toStdString();
 }
 
 bool CHalvexAnimDoc::newDocument() {

@@ -53,6 +53,11 @@ public:
 
     // The geostationary satellite selected in the settings.
     static int selectedSatellite();
+    // The defaults of the sequence's image name: its overlay for the sequence's
+    // satellite, and the palette that Auto Set loads for its channel on the
+    // geostationary satellite now selected. Names without a default palette
+    // keep the one they have.
+    void applyImageNameDefaults();
 
 signals:
     // The view takes the new delay, receive and rendering settings.

@@ -6,6 +6,7 @@
 #include "halvex_anim_doc.h"
 #include "palette_file.h"
 
+#include "imaging/picture_window.h"
 #include "platform/halvex_commands.h"
 #include "platform/mdi_frame.h"
 #include "platform/picture_drawing.h"
@@ -113,6 +114,12 @@ protected:
             painter.setPen(Qt::white);
             painter.drawRect(target.adjusted(-1, -1, 0, 0));
         }
+        if (m_view->document()->settings().renderOffscreen) {
+            // Composed once at the frame's own size, lines and all, then stretched.
+            const QImage composed = m_view->frameImage();
+            platform::drawPicture(painter, composed, composed.rect(), target);
+            return;
+        }
         const auto& table = m_view->colours().displayColours();
         const QVector<QRgb> colours(table.begin(), table.end());
         const QImage image = platform::indexed8Image(*frame, kFrameWidth, kFrameLines, colours);
@@ -131,6 +138,7 @@ private:
 namespace {
 namespace ac = anim::cmd;
 namespace hc = halvex::cmd;
+namespace pc = platform::cmd;
 } // namespace
 
 CHalvexAnimView::CHalvexAnimView(CHalvexAnimDoc* document, QWidget* parent)
@@ -186,6 +194,8 @@ CHalvexAnimView::CHalvexAnimView(CHalvexAnimDoc* document, QWidget* parent)
     m_controls->setVisible(!bars.contains("controls=0"));
     m_statusBar->setVisible(!bars.contains("status=0"));
 
+    m_showBoundaries = s.showBoundaries;
+    placeBoundaries();
     m_zoom = std::clamp(s.zoom, 0, 3);
     m_canvas->setSide(kZoomSizes[m_zoom]);
     loadPalette();
@@ -248,6 +258,7 @@ void CHalvexAnimView::storeWindowSettings() {
         return;
     anim::AnimSettings& s = m_document->settings();
     s.zoom = m_zoom;
+    s.showBoundaries = m_showBoundaries;
     s.wndWidth = width();
     s.wndHeight = height();
     s.scrollX = m_scroll->horizontalScrollBar()->value();
@@ -324,6 +335,7 @@ void CHalvexAnimView::settingsChanged(bool paletteChanged) {
     const anim::AnimSettings& s = m_document->settings();
     if (paletteChanged)
         loadPalette();
+    placeBoundaries();
     if (s.receiveEnabled) {
         unregisterReception();
         registerReception();
@@ -370,15 +382,19 @@ void CHalvexAnimView::setReceiving(bool on) {
     m_document->changedBySequence(false);
 }
 
-void CHalvexAnimView::setZoom(int zoom) {
+void CHalvexAnimView::setZoom(int zoom, std::optional<QPointF> centre) {
     zoom = std::clamp(zoom, 0, 3);
     if (zoom == m_zoom)
         return;
-    // The point at the centre of the window stays at the centre.
     QScrollBar* h = m_scroll->horizontalScrollBar();
     QScrollBar* v = m_scroll->verticalScrollBar();
-    const double fx = (h->value() + m_scroll->viewport()->width() / 2.0) / kZoomSizes[m_zoom];
-    const double fy = (v->value() + m_scroll->viewport()->height() / 2.0) / kZoomSizes[m_zoom];
+    // The frame point given, else the one at the window centre, ends at the centre.
+    const double fx = centre
+                          ? centre->x()
+                          : (h->value() + m_scroll->viewport()->width() / 2.0) / kZoomSizes[m_zoom];
+    const double fy =
+        centre ? centre->y()
+               : (v->value() + m_scroll->viewport()->height() / 2.0) / kZoomSizes[m_zoom];
     m_zoom = zoom;
     m_canvas->setSide(kZoomSizes[m_zoom]);
     m_canvas->adjustSize();
@@ -441,6 +457,17 @@ bool CHalvexAnimView::onCommand(int id) {
         m_controls->setVisible(m_controls->isHidden());
         storeWindowSettings();
         return true;
+    case ac::kShowBoundaries:
+        m_showBoundaries = !m_showBoundaries;
+        storeWindowSettings();
+        m_canvas->update();
+        return true;
+    case pc::kFilePrint:
+    case pc::kFilePrintPreview:
+        imaging::runPrintCommand(
+            this, m_document->title(), id == pc::kFilePrintPreview,
+            [this](QPrinter& printer, bool preview) { print(printer, preview); });
+        return true;
     case ac::kShowStatus:
         m_statusBar->setVisible(m_statusBar->isHidden());
         storeWindowSettings();
@@ -495,6 +522,15 @@ bool CHalvexAnimView::onUpdateCommand(platform::CommandState& state) {
         state.checkable = true;
         state.checked = !m_controls->isHidden();
         return true;
+    case ac::kShowBoundaries:
+        state.enabled = m_document->settings().renderOffscreen;
+        state.checkable = true;
+        state.checked = m_showBoundaries;
+        return true;
+    case pc::kFilePrint:
+    case pc::kFilePrintPreview:
+        state.enabled = m_player.paused && m_document->sequence().count() > 0;
+        return true;
     case ac::kShowStatus:
         state.checkable = true;
         state.checked = !m_statusBar->isHidden();
@@ -547,6 +583,10 @@ QList<QMenu*> CHalvexAnimView::createMenus(platform::MdiFrame& frame, QWidget* m
     menu->addAction(action(hc::kZoomOut, QStringLiteral("Zoom &Out"),
                            QStringLiteral("Zoom out from the image"), {QKeySequence(Qt::Key_F10)}));
     menu->addSeparator();
+    QAction* boundaries = action(ac::kShowBoundaries, QStringLiteral("Show &Boundaries"),
+                                 QStringLiteral("Draw country / political boundaries"));
+    boundaries->setCheckable(true);
+    menu->addAction(boundaries);
     QAction* controls = action(ac::kShowControls, QStringLiteral("Animation &Controls"),
                                QStringLiteral("Show or Hide the Animation Controller Bar"));
     controls->setCheckable(true);

@@ -8,17 +8,22 @@
 
 #include "anim_playback.h"
 
+#include "imaging/boundary_map.h"
 #include "imaging/colour_table.h"
 #include "platform/command_target.h"
 
+#include <QImage>
 #include <QPointer>
 #include <QWidget>
 
 #include <cstdint>
+#include <optional>
 
 class CHalvexAnimDoc;
 class QLabel;
 class QMenu;
+class QPainter;
+class QPrinter;
 class QProgressBar;
 class QScrollArea;
 class QToolBar;
@@ -51,6 +56,16 @@ public:
     // file is missing).
     const std::vector<std::uint8_t>* shownFrame();
 
+    // The 800 x 800 frame area of the shown frame in the sequence's colours, with
+    // the boundary lines over it when rendering off screen with boundaries
+    // shown; null when there is no frame to show.
+    QImage frameImage();
+    bool boundariesShown() const { return m_showBoundaries; }
+    // The whole frame area in a 193 mm square.
+    void print(QPrinter& printer, bool preview);
+    // "&Zoom in to cursor": one step in, centred on a point of the frame canvas.
+    void zoomInTo(QPoint canvasPoint);
+
     // One timer notification covering `intervals` frame delays.
     void frameAdvance(int intervals);
 
@@ -67,6 +82,7 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     void loadPalette();
@@ -75,7 +91,12 @@ private:
     void setReceiving(bool on);
     void registerReception();
     void unregisterReception();
-    void setZoom(int zoom);
+    // Keeps the frame point at the given fractions of the frame (default: the
+    // one at the window centre) at the centre.
+    void setZoom(int zoom, std::optional<QPointF> centre = std::nullopt);
+    // The boundary origin follows the sequence's image name.
+    void placeBoundaries();
+    void drawBoundaries(QPainter& painter) const;
     void refresh();
     void storeWindowSettings();
 
@@ -83,6 +104,8 @@ private:
     anim::Player m_player;
     CColourTable m_colours;
     int m_zoom = 1;
+    bool m_showBoundaries = true;
+    std::optional<imaging::BoundaryProjection> m_boundaryOrigin;
     int m_timerSlot = -1;
     int m_receptionSlot = -1;
     bool m_sized = false;

@@ -5,6 +5,8 @@
 #include <QPainterPath>
 #include <QPen>
 
+#include <algorithm>
+
 namespace polar {
 
 void GridOverlay::setGrid(const GridFrame& frame, const GridTable& table, int satelliteType,
@@ -13,8 +15,9 @@ void GridOverlay::setGrid(const GridFrame& frame, const GridTable& table, int sa
     m_pictureRows = geometryOf(satelliteType).height;
     const bool same = m_frame.calculated && frame.calculated && scan == m_scan &&
                       ascending == m_ascending && gridX == m_gridX && gridY == m_gridY &&
-                      labelRow == m_labelRow && frame.P0.x == m_frame.P0.x && frame.P0.y == m_frame.P0.y &&
-                      frame.P0.z == m_frame.P0.z && frame.Cx.x == m_frame.Cx.x && frame.Tn == m_frame.Tn;
+                      labelRow == m_labelRow && frame.P0.x == m_frame.P0.x &&
+                      frame.P0.y == m_frame.P0.y && frame.P0.z == m_frame.P0.z &&
+                      frame.Cx.x == m_frame.Cx.x && frame.Tn == m_frame.Tn;
     if (same)
         return;
     m_frame = frame;
@@ -65,7 +68,8 @@ const std::vector<PictureRun>& GridOverlay::outlineLines(int half, int detail, b
     const int k = half > 0 ? 1 : 0;
     const std::pair key{detail, boundaries};
     if (m_outlineKey != key) {
-        m_outlineLines = m_map ? readOutlines(*m_map, detail, boundaries) : std::vector<OutlineLine>{};
+        m_outlineLines =
+            m_map ? readOutlines(*m_map, detail, boundaries) : std::vector<OutlineLine>{};
         m_outlineKey = key;
         m_outlineRunKey[0].reset();
         m_outlineRunKey[1].reset();
@@ -95,33 +99,37 @@ void GridOverlay::paint(QPainter& painter, const QTransform& t, const GridOverla
                         const std::vector<int>& halves) {
     if (!ready())
         return;
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing, false);
+    const double k = o.scale > 0.0 ? o.scale : 1.0;
+    auto penOf = [k](const QColor& colour) {
+        QPen pen(colour, std::max(1.0, k));
+        pen.setCosmetic(true);
+        return pen;
+    };
     for (int half : halves) {
+        painter.save();
+        painter.setRenderHint(QPainter::Antialiasing, false);
         const auto [first, last] = drawRange(*m_scan, m_ascending);
         const QRectF range(half + first, 0.0, last - first + 1, m_pictureRows);
-        painter.setClipRect(t.mapRect(range));
+        painter.setClipRect(t.mapRect(range), Qt::IntersectClip);
         if (o.outlines) {
-            QPen pen(o.outlineColour, 1);
-            pen.setCosmetic(true);
-            painter.setPen(pen);
+            painter.setPen(penOf(o.outlineColour));
             strokeRuns(painter, outlineLines(half, o.detailLevel, o.boundaries), t);
         }
         if (o.grid) {
-            QPen pen(o.gridColour, 1);
-            pen.setCosmetic(true);
+            const QPen pen = penOf(o.gridColour);
             painter.setPen(pen);
             const Lines& lines = gridLines(half, o.oneDegree);
             strokeRuns(painter, lines.grid, t);
             if (o.labels) {
                 QFont font = painter.font();
-                font.setPixelSize(9);
+                font.setPixelSize(std::max(1, static_cast<int>(9 * k)));
                 painter.setFont(font);
+                const double w = 25 * k, h = 9 * k;
                 for (const GridLabel& label : lines.labels) {
                     const QPointF at = t.map(QPointF(label.at.x + 0.5, label.at.row + 0.5));
                     // Parallels end at the right edge, meridians sit on the bottom.
-                    const QRectF box = label.parallel ? QRectF(at.x() - 25, at.y() - 4.5, 25, 9)
-                                                      : QRectF(at.x() - 12.5, at.y() - 9, 25, 9);
+                    const QRectF box = label.parallel ? QRectF(at.x() - w, at.y() - h / 2, w, h)
+                                                      : QRectF(at.x() - w / 2, at.y() - h, w, h);
                     painter.fillRect(box, Qt::white);
                     painter.setPen(Qt::black);
                     painter.drawText(box, Qt::AlignCenter, label.text);
@@ -135,15 +143,13 @@ void GridOverlay::paint(QPainter& painter, const QTransform& t, const GridOverla
             if (p) {
                 const PictureXY xy = toPicture(*m_scan, m_ascending, half, *p);
                 const QPointF c = t.map(QPointF(xy.x + 0.5, xy.row + 0.5));
-                QPen pen(o.markerColour, 1);
-                pen.setCosmetic(true);
-                painter.setPen(pen);
-                painter.drawLine(c + QPointF(-6, -6), c + QPointF(7, 7));
-                painter.drawLine(c + QPointF(-6, 6), c + QPointF(7, -7));
+                painter.setPen(penOf(o.markerColour));
+                painter.drawLine(c + QPointF(-6, -6) * k, c + QPointF(7, 7) * k);
+                painter.drawLine(c + QPointF(-6, 6) * k, c + QPointF(7, -7) * k);
             }
         }
+        painter.restore();
     }
-    painter.restore();
 }
 
 } // namespace polar

@@ -30,6 +30,9 @@ struct GridOverlayOptions {
     QColor outlineColour{255, 85, 85};
     QColor markerColour{255, 85, 85};
     bool labels = true;
+    // Device units per screen pixel: pens, label boxes and the marker grow by it
+    // on a printer, whose dots are far finer than a screen's.
+    double scale = 1.0;
 };
 
 class GridOverlay {
@@ -48,9 +51,9 @@ public:
 
     // Paints the halves (0 and, for a whole NOAA line, 1040) through a transform
     // from picture coordinates to the device, each clipped to its drawing range
-    // and the picture's rows.
-    void paint(QPainter& painter, const QTransform& pictureToDevice, const GridOverlayOptions& options,
-               const std::vector<int>& halves);
+    // and the picture's rows within any clip the painter already has.
+    void paint(QPainter& painter, const QTransform& pictureToDevice,
+               const GridOverlayOptions& options, const std::vector<int>& halves);
 
 private:
     struct Lines {

@@ -1,11 +1,16 @@
 #include "imaging/anim_commands.h"
 #include "imaging/anim_dialogs.h"
+#include "imaging/boundary_map.h"
 #include "imaging/halvex_anim_doc.h"
 #include "imaging/halvex_anim_view.h"
+
+#include "platform/command_target.h"
 
 #include "receiver/document/geo_picture.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QPrinter>
 #include <QSpinBox>
 #include <QTemporaryDir>
 
@@ -180,4 +185,74 @@ TEST(AnimDialogs, SpeedDialogOpensAtTheNearestSlowerStep) {
     EXPECT_EQ(d.position(), 3);
     EXPECT_EQ(d.delayMs(), 333u);
     EXPECT_EQ(d.speedText(), "Speed : 3 frames/sec");
+}
+
+TEST_F(AnimUiTest, BoundariesAreDrawnOverFramesRenderedOffScreen) {
+    // One boundary across a D2 sector: map row 3000 lies on picture line 637,
+    // map columns 0..1000 on picture columns 400 down to 212.
+    const std::vector<imaging::MapSegment> saved = imaging::boundarySegments();
+    imaging::setBoundarySegments({{0, 3000, 1000, 3000}});
+    doc->settings().imageName = "D2";
+    receive(1, 1);
+    view = new CHalvexAnimView(doc);
+    const QRgb boundary = qRgb(170, 0, 0);
+    platform::CommandState state;
+    state.id = anim::cmd::kShowBoundaries;
+
+    ASSERT_TRUE(view->onUpdateCommand(state));
+    EXPECT_FALSE(state.enabled);
+    EXPECT_NE(view->frameImage().pixel(300, 637), boundary);
+
+    doc->settings().renderOffscreen = true;
+    ASSERT_TRUE(view->onUpdateCommand(state));
+    EXPECT_TRUE(state.enabled);
+    EXPECT_TRUE(state.checked);
+    QImage frame = view->frameImage();
+    ASSERT_EQ(frame.size(), QSize(800, 800));
+    EXPECT_EQ(frame.pixel(300, 637), boundary);
+    EXPECT_NE(frame.pixel(300, 500), boundary);
+
+    ASSERT_TRUE(view->onCommand(anim::cmd::kShowBoundaries));
+    EXPECT_NE(view->frameImage().pixel(300, 637), boundary);
+    EXPECT_FALSE(doc->settings().showBoundaries);
+    imaging::setBoundarySegments(saved);
+}
+
+TEST_F(AnimUiTest, PrintingWaitsForAPauseAndPrintsTheFrame) {
+    receive(1, 2);
+    view = new CHalvexAnimView(doc);
+    platform::CommandState state;
+    state.id = platform::cmd::kFilePrint;
+    ASSERT_TRUE(view->onUpdateCommand(state));
+    EXPECT_FALSE(state.enabled);
+    view->onCommand(anim::cmd::kPause);
+    ASSERT_TRUE(view->onUpdateCommand(state));
+    EXPECT_TRUE(state.enabled);
+
+    QPrinter printer;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    const QString pdf = dir.filePath("frame.pdf");
+    printer.setOutputFileName(pdf);
+    view->print(printer, false);
+    EXPECT_GT(QFileInfo(pdf).size(), 1000);
+}
+
+TEST_F(AnimUiTest, ImageNameDefaultsFollowTheAutoSetRule) {
+    struct Case {
+        const char* imageName;
+        const char* overlay;
+        const char* palette;
+    };
+    // Meteosat: infrared and visible sectors; a name with no default palette
+    // keeps the one it has.
+    for (const Case c : {Case{"D5", "D5X.ORL", "over_ir.plt"},
+                         Case{"C2", "D2X.ORL", "over_vis.plt"}, Case{"XQ", "(NONE)", "MINE.PLT"}}) {
+        anim::AnimSettings& s = doc->settings();
+        s.satelliteType = 0;
+        s.imageName = c.imageName;
+        s.paletteName = "MINE.PLT";
+        doc->applyImageNameDefaults();
+        EXPECT_EQ(s.overlayName, c.overlay) << c.imageName;
+        EXPECT_EQ(s.paletteName, c.palette) << c.imageName;
+    }
 }

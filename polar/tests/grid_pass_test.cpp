@@ -1,16 +1,18 @@
-// A simulated NOAA pass that follows a real element set, decoded as the station
-// receives it and gridded from the same element set and first-line time: the
-// coastlines of the outline map must lie on the picture's land/sea edges.
+// Simulated NOAA and Meteor passes that follow a real element set, decoded as
+// the station receives them and gridded from the same element set and first-line
+// time: the coastlines of the outline map must lie on the pictures' land/sea
+// edges.
 
 #include "polar/polar_grid.h"
-#include "polar/polar_view_geometry.h"
 #include "polar/polar_stream_decoder.h"
+#include "polar/polar_view_geometry.h"
 
-#include "platform/station_dir.h"
 #include "apt_ir_model.h"
+#include "platform/station_dir.h"
 #include "tools/rxsim/apt_synth.h"
 #include "tools/rxsim/earth_data.h"
 #include "tools/rxsim/earth_scene.h"
+#include "tools/rxsim/meteor_synth.h"
 #include "tools/rxsim/polar_earth_picture.h"
 #include "tools/rxsim/polar_track.h"
 
@@ -75,19 +77,22 @@ double edgeAt(const PolarPicture& p, int x, int row) {
 double shareOnEdges(const PolarPicture& p, const GridFrame& frame,
                     const std::vector<OutlineLine>& outlines, int shiftX, int shiftLines) {
     constexpr int reach = 1;
-    const ScanGeometry& scan = *scanGeometryOf(kNoaa);
+    const ScanGeometry& scan = *scanGeometryOf(p.satelliteType());
     const auto [first, last] = drawRange(scan, p.ascending());
-    const int half = channelAHalf(p.ascending()); // channel 2, visible
+    // NOAA: channel A's half, visible.
+    const int half = p.satelliteType() == kNoaa ? channelAHalf(p.ascending()) : 0;
     int on = 0, all = 0;
     for (const OutlineLine& line : outlines) {
         if (line.type >= 2000)
             continue; // borders have no edge to sit on
         for (const GroundPoint& g : line.points) {
-            const auto q = projectPoint(frame, g.latitudeDeg, g.westLongitudeDeg, shiftX, shiftLines);
+            const auto q =
+                projectPoint(frame, g.latitudeDeg, g.westLongitudeDeg, shiftX, shiftLines);
             if (!q)
                 continue;
             const PictureXY xy = toPicture(scan, p.ascending(), half, *q);
-            if (xy.x < half + first + 10 || xy.x > half + last - 10 || xy.row < p.firstStoredRow() + 10 ||
+            if (xy.x < half + first + 10 || xy.x > half + last - 10 ||
+                xy.row < p.firstStoredRow() + 10 ||
                 xy.row >= p.firstStoredRow() + p.lineCount() - 10)
                 continue;
             ++all;
@@ -121,8 +126,10 @@ TEST(GridOnPass, CoastlinesLieOnTheCoastsOfASimulatedPass) {
     pass.ascending = track->ascending();
     const int step = satviews::apt::kTypicalPrtStep;
     pass.telemetry.prtStep = step;
-    pass.pictureA = std::make_shared<synth::PolarEarthPicture>(track, scene, pass.ascending, 2, step);
-    pass.pictureB = std::make_shared<synth::PolarEarthPicture>(track, scene, pass.ascending, 4, step);
+    pass.pictureA =
+        std::make_shared<synth::PolarEarthPicture>(track, scene, pass.ascending, 2, step);
+    pass.pictureB =
+        std::make_shared<synth::PolarEarthPicture>(track, scene, pass.ascending, 4, step);
 
     // A little hiss before the pass, which starts on a whole second.
     std::vector<std::uint8_t> stream(3 * kSamplesPerSecond, 128);
@@ -156,5 +163,79 @@ TEST(GridOnPass, CoastlinesLieOnTheCoastsOfASimulatedPass) {
             << "moved " << s.x << " columns, " << s.lines << " lines";
     }
 }
+
+// Meteor passes on the same orbit (the sweep's geometry is the point here, not
+// the satellite's own orbit): south over Europe in the morning, and with the
+// plane turned 128 degrees further west, north over Australia in the afternoon.
+struct MeteorCase {
+    const char* name;
+    double ascendingNodeDeg;
+    long long firstLineUtc;
+    bool ascending;
+    double least; // share of coast points on edges, in step
+};
+
+class MeteorGridOnPass : public testing::TestWithParam<MeteorCase> {};
+
+TEST_P(MeteorGridOnPass, CoastlinesLieOnTheCoasts) {
+    const MeteorCase c = GetParam();
+    std::string why;
+    const auto earth = synth::loadEarthRaster({}, &why);
+    ASSERT_TRUE(earth) << why;
+    const QByteArray map = productFile(QStringLiteral("MAPDATA.MAP"));
+    ASSERT_FALSE(map.isEmpty());
+
+    constexpr int kLines = 900;
+    synth::OrbitElements elements = daylightOrbit();
+    elements.ascendingNodeDeg = c.ascendingNodeDeg;
+    synth::PolarOrbit orbit = synth::meteorOrbit();
+    orbit.scanHalfAngleDeg = synth::kMeteorScanHalfAngleDeg;
+    auto track =
+        std::make_shared<synth::PolarTrack>(orbit, elements, double(c.firstLineUtc), kLines);
+    ASSERT_EQ(track->ascending(), c.ascending);
+    const auto scene = std::make_shared<synth::EarthScene>(
+        earth, static_cast<std::time_t>(c.firstLineUtc + kLines / 4),
+        synth::SceneOptions{1, false});
+    synth::MeteorPass pass;
+    pass.lines = kLines;
+    pass.ascending = c.ascending;
+    pass.picture = std::make_shared<synth::MeteorScanPicture>(
+        std::make_shared<synth::PolarEarthPicture>(track, scene, c.ascending, 0, 0), c.ascending);
+
+    std::vector<std::uint8_t> stream(3 * kSamplesPerSecond, 128);
+    const auto samples = synth::synthesizeMeteor(pass);
+    stream.insert(stream.end(), samples.begin(), samples.end());
+    stream.insert(stream.end(), 2 * kSamplesPerSecond, 0);
+    PolarParameters parameters;
+    parameters.satelliteType = kMeteor;
+    parameters.ascending = c.ascending;
+    PolarStreamDecoder decoder(parameters, (c.firstLineUtc - 3) * 1000);
+    auto pictures = decoder.decode(stream);
+    ASSERT_EQ(pictures.size(), 1u);
+    PolarPicture& picture = *pictures.front();
+    picture.setElements(asAttached(elements));
+    const GridCalculation grid = calculateGrid(picture);
+    ASSERT_TRUE(grid.ok()) << grid.refusal.toStdString();
+
+    const auto outlines = readOutlines(map, 2, false);
+    const double inStep = shareOnEdges(picture, grid.frame, outlines, 0, 0);
+    EXPECT_GT(inStep, c.least);
+    // A Meteor column is a third of a NOAA one across the track. The sweep's
+    // place in the line is what is laid out here; heading north the decoded
+    // picture sits a few lines from its grid, so its lines are not checked.
+    std::vector<std::pair<int, int>> shifts{{-12, 0}, {12, 0}};
+    if (!c.ascending)
+        shifts.insert(shifts.end(), {{0, -3}, {0, 3}});
+    for (const auto& [x, lines] : shifts)
+        EXPECT_LT(shareOnEdges(picture, grid.frame, outlines, x, lines), inStep)
+            << "moved " << x << " columns, " << lines << " lines";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Passes, MeteorGridOnPass,
+    testing::Values(MeteorCase{"southbound", 105.1717, 1611482640, false, 0.17},
+                    // 2021-01-24 05:56 UTC
+                    MeteorCase{"northbound", 337.1717, 1611467760, true, 0.45}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -106,10 +106,12 @@ TEST_F(GridViewTest, CalculateGridNeedsElementsAndThenShowsPositions) {
     // The readout under the picture's centre column names a place.
     view->setZoom(0);
     const QPoint centre = view->pictureToWindow().map(QPoint(509, 100));
-    QMouseEvent move(QEvent::MouseMove, QPointF(centre), view->viewport()->mapToGlobal(QPointF(centre)),
-                     Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, QPointF(centre),
+                     view->viewport()->mapToGlobal(QPointF(centre)), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
     QCoreApplication::sendEvent(view->viewport(), &move);
-    EXPECT_TRUE(view->positionReadout().contains(QChar(0xB0))) << view->positionReadout().toStdString();
+    EXPECT_TRUE(view->positionReadout().contains(QChar(0xB0)))
+        << view->positionReadout().toStdString();
     EXPECT_TRUE(view->gridOverlay().readout(5, 100).isEmpty()); // beyond the scan
 }
 
@@ -135,4 +137,49 @@ TEST_F(GridViewTest, AdjustGridMovesTheGridByTheDragOnlyOnOk) {
         EXPECT_EQ(p.gridX(), ok ? 10 : 0);
         EXPECT_EQ(p.gridY(), ok ? 30 : 0);
     }
+}
+
+TEST_F(GridViewTest, ExportCarriesTheOverlayOnlyWhileShown) {
+    CHalvexNOAAView* view = open(writePicture(true));
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(view->document()->onCommand(cmd::kCalculateGrid));
+    GridSettings& settings = gridSettings();
+    const GridSettings saved = settings;
+    settings.gridLineColour = QColor(255, 85, 85);
+    settings.gridMarkerColour = QColor(0, 255, 0);
+    // The user stands under picture point (500, 300).
+    const PolarPicture& p = view->document()->picture();
+    const GridPoint under = fromPicture(*scanGeometryOf(kNoaa), p.ascending(), 500, 300);
+    settings.userLocation = unprojectPoint(view->document()->grid().frame, under.x, under.line);
+    ASSERT_TRUE(settings.userLocation.has_value());
+
+    auto count = [](const QImage& image, QRgb colour, QRect where) {
+        int n = 0;
+        where &= image.rect();
+        for (int y = where.top(); y <= where.bottom(); ++y)
+            for (int x = where.left(); x <= where.right(); ++x)
+                n += (image.pixel(x, y) & 0xffffff) == (colour & 0xffffff) ? 1 : 0;
+        return n;
+    };
+    const QRgb grid = qRgb(255, 85, 85), marker = qRgb(0, 255, 0);
+    const int top = p.firstStoredRow();
+
+    QImage image = view->exportImage();
+    ASSERT_EQ(image.width(), 1040);
+    EXPECT_GT(count(image, grid, image.rect()), 1000);
+    EXPECT_EQ(count(image, marker, image.rect()), 0);
+
+    view->gridOverlay().setGridShown(false);
+    view->gridOverlay().setMarkerShown(true);
+    image = view->exportImage();
+    EXPECT_EQ(count(image, grid, image.rect()), 0);
+    // The X of the marker crosses at the user's place.
+    const QRect around(500 - 8, 300 - top - 8, 17, 17);
+    EXPECT_GE(count(image, marker, around), 20);
+    EXPECT_EQ(count(image, marker, image.rect()), count(image, marker, around));
+
+    view->gridOverlay().setMarkerShown(false);
+    image = view->exportImage();
+    EXPECT_EQ(count(image, marker, image.rect()), 0);
+    settings = saved;
 }

@@ -24,6 +24,7 @@
 #include <QPointer>
 
 #include <optional>
+#include <vector>
 
 class QLabel;
 class QMenu;
@@ -183,6 +184,14 @@ private:
     QRect normalFrameGeometry() const;
     void createGridOverlay();
     void paintGrid(QPainter& painter);
+    // The picture as exported, without the overlay.
+    QImage exportedPicture() const;
+    // The overlay over a printed or exported part of the picture: source in
+    // picture coordinates, target in device units.
+    void paintGridOver(QPainter& painter, const QRect& source, const QRectF& target,
+                       const std::vector<int>& halves, double scale) const;
+    void paintGridOnPrint(QPainter& painter, const QRect& source, const QRect& area,
+                          int dotsPerInch) const;
     // Adjust Grid takes presses and drags while open; true when it took one.
     bool gridPress(QPoint windowPoint);
     bool gridDrag(QPoint windowPoint);

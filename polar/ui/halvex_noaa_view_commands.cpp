@@ -550,7 +550,7 @@ QImage CHalvexNOAAView::contentsImage() {
     return viewport()->grab().toImage();
 }
 
-QImage CHalvexNOAAView::exportImage() const {
+QImage CHalvexNOAAView::exportedPicture() const {
     const polar::PolarPicture& p = m_doc->picture();
     const int rows = std::max(1, p.lineCount());
     const int first = p.firstStoredRow();
@@ -611,16 +611,17 @@ void CHalvexNOAAView::print(QPrinter& printer, bool preview) {
     }
     if (preview) {
         platform::drawPicture(painter, picture, picture.rect(), area);
-        return;
+    } else {
+        // A printer gets one stretched line at a time, each a unit taller than
+        // its share so no gaps show.
+        for (int r = 0; r < picture.height(); ++r) {
+            const int top = area.top() + r * area.height() / picture.height();
+            const int bottom = area.top() + (r + 1) * area.height() / picture.height();
+            platform::drawPicture(painter, picture, QRect(0, r, picture.width(), 1),
+                                  QRect(area.left(), top, area.width(), bottom - top + 1));
+        }
     }
-    // A printer gets one stretched line at a time, each a unit taller than its
-    // share so no gaps show.
-    for (int r = 0; r < picture.height(); ++r) {
-        const int top = area.top() + r * area.height() / picture.height();
-        const int bottom = area.top() + (r + 1) * area.height() / picture.height();
-        platform::drawPicture(painter, picture, QRect(0, r, picture.width(), 1),
-                              QRect(area.left(), top, area.width(), bottom - top + 1));
-    }
+    paintGridOnPrint(painter, source, area, printer.resolution());
 }
 
 // --- configurations -------------------------------------------------------------------------

@@ -1,12 +1,15 @@
 // The polar picture window's geographic overlay: where the grid, outlines and
-// marker are painted, the presses and drags of Adjust Grid, and the latitude
-// and longitude readout under the pointer.
+// marker are painted (on screen, into the exported bitmap and on paper), the
+// presses and drags of Adjust Grid, and the latitude and longitude readout under
+// the pointer.
 
 #include "halvex_noaa_view.h"
 #include "noaa_grid_overlay.h"
 
 #include <QLabel>
 #include <QPainter>
+
+#include <algorithm>
 
 void CHalvexNOAAView::createGridOverlay() {
     m_gridOverlay = new polar::NoaaGridOverlay(m_doc, this);
@@ -26,6 +29,48 @@ void CHalvexNOAAView::paintGrid(QPainter& painter) {
     if (m_doc->picture().satelliteType() == polar::kNoaa && !m_geometry.showsHalf())
         halves = {0, polar::kNoaaHalfWidth};
     m_gridOverlay->paint(painter, pictureToWindow(), halves, zoom() > 0);
+}
+
+void CHalvexNOAAView::paintGridOver(QPainter& painter, const QRect& source, const QRectF& target,
+                                    const std::vector<int>& halves, double scale) const {
+    if (!m_doc || m_receiving || source.isEmpty())
+        return;
+    const double sx = target.width() / source.width();
+    const double sy = target.height() / source.height();
+    const QTransform t(sx, 0, 0, sy, target.left() - source.left() * sx,
+                       target.top() - source.top() * sy);
+    painter.save();
+    painter.setClipRect(target, Qt::IntersectClip);
+    m_gridOverlay->paint(painter, t, halves, zoom() > 0, scale);
+    painter.restore();
+}
+
+QImage CHalvexNOAAView::exportImage() const {
+    QImage image = exportedPicture();
+    if (!m_doc || image.isNull() || !m_doc->gridCalculated())
+        return image;
+    const polar::PolarPicture& p = m_doc->picture();
+    // One bitmap row per line held; NOAA shows one half (the composite lies on
+    // channel A's columns, which share the half's geometry), Meteor is squeezed
+    // to half its width.
+    const int half = p.satelliteType() == polar::kNoaa && !m_multispectral ? shownHalf() : 0;
+    const int columns = p.satelliteType() == polar::kNoaa ? polar::kNoaaHalfWidth : p.width();
+    const QRect source(half, p.firstStoredRow(), columns, image.height());
+    QPainter painter(&image);
+    paintGridOver(painter, source, QRectF(image.rect()), {half}, 1.0);
+    return image;
+}
+
+void CHalvexNOAAView::paintGridOnPrint(QPainter& painter, const QRect& source, const QRect& area,
+                                       int dotsPerInch) const {
+    if (!m_doc || !m_doc->gridCalculated())
+        return;
+    std::vector<int> halves{source.left()};
+    if (m_doc->picture().satelliteType() == polar::kNoaa && source.width() > polar::kNoaaHalfWidth)
+        halves = {0, polar::kNoaaHalfWidth};
+    // A label box is 3 mm high on paper, where the screen gives it 9 pixels.
+    const double scale = (300.0 * dotsPerInch / 2540.0) / 9.0;
+    paintGridOver(painter, source, QRectF(area), halves, std::max(1.0, scale));
 }
 
 bool CHalvexNOAAView::gridPress(QPoint windowPoint) {

@@ -119,7 +119,8 @@ GridOptionsDialog::GridOptionsDialog(const GridSettings& settings, QWidget* pare
     m_boundaries->setChecked(settings.drawBoundaries);
     m_redraw = new QCheckBox(QStringLiteral("Redraw outlines when image is redrawn"));
     m_redraw->setChecked(settings.redrawOutlines);
-    m_oneDegree = new QCheckBox(QStringLiteral("1%1 Grid Lines (zoomed sections only)").arg(QChar(0xB0)));
+    m_oneDegree =
+        new QCheckBox(QStringLiteral("1%1 Grid Lines (zoomed sections only)").arg(QChar(0xB0)));
     m_oneDegree->setChecked(settings.gridOneDegree);
     layout->addWidget(m_boundaries);
     layout->addWidget(m_redraw);
@@ -177,13 +178,14 @@ void NoaaGridOverlay::setMarkerShown(bool on) {
 }
 
 void NoaaGridOverlay::paint(QPainter& painter, const QTransform& t, const std::vector<int>& halves,
-                            bool zoomed) {
+                            bool zoomed, double scale) {
     if (!m_doc || !m_doc->gridCalculated() || !(m_gridOn || m_outlines || m_marker))
         return;
     const PolarPicture& pic = m_doc->picture();
-    const int labelRow = pic.lineCount() > 0 ? pic.firstStoredRow() + pic.lineCount() - 1 : pic.height() - 1;
-    m_painter.setGrid(m_doc->grid().frame, m_doc->grid().table, pic.satelliteType(), pic.ascending(),
-                      pic.gridX(), pic.gridY(), labelRow);
+    const int labelRow =
+        pic.lineCount() > 0 ? pic.firstStoredRow() + pic.lineCount() - 1 : pic.height() - 1;
+    m_painter.setGrid(m_doc->grid().frame, m_doc->grid().table, pic.satelliteType(),
+                      pic.ascending(), pic.gridX(), pic.gridY(), labelRow);
     const GridSettings& s = gridSettings();
     GridOverlayOptions o;
     o.grid = m_gridOn;
@@ -196,6 +198,7 @@ void NoaaGridOverlay::paint(QPainter& painter, const QTransform& t, const std::v
     o.gridColour = s.gridLineColour;
     o.outlineColour = s.gridOutlineColour;
     o.markerColour = s.gridMarkerColour;
+    o.scale = scale;
     m_painter.paint(painter, t, o, halves);
 }
 
@@ -213,7 +216,10 @@ QString NoaaGridOverlay::readout(int pictureX, int row) const {
     QString text = positionText(*g);
     if (const auto& home = gridSettings().userLocation) {
         const DistanceBearing d = distanceAndBearing(*home, *g);
-        text += QStringLiteral("   %1 km  %2%3").arg(qRound(d.distanceKm)).arg(qRound(d.bearingDeg)).arg(QChar(0xB0));
+        text += QStringLiteral("   %1 km  %2%3")
+                    .arg(qRound(d.distanceKm))
+                    .arg(qRound(d.bearingDeg))
+                    .arg(QChar(0xB0));
     }
     return text;
 }
@@ -250,7 +256,8 @@ void NoaaGridOverlay::openAdjust() {
     m_adjust->setAttribute(Qt::WA_DeleteOnClose);
     m_oldPoint.reset();
     m_newPoint.reset();
-    connect(m_adjust, &QDialog::finished, this, [this](int result) { finishAdjust(result == QDialog::Accepted); });
+    connect(m_adjust, &QDialog::finished, this,
+            [this](int result) { finishAdjust(result == QDialog::Accepted); });
     m_adjust->show();
 }
 

@@ -111,8 +111,9 @@ public:
     void setOutlinesShown(bool on);
     void setMarkerShown(bool on);
 
+    // scale: device units per screen pixel (above 1 on a printer).
     void paint(QPainter& painter, const QTransform& pictureToWindow, const std::vector<int>& halves,
-               bool zoomed);
+               bool zoomed, double scale = 1.0);
 
     // The position under a picture point, "" when there is none.
     QString readout(int pictureX, int row) const;

@@ -20,6 +20,15 @@ constexpr SyncShape kType35{94, 3, 10};
 constexpr SyncShape kType221{20, 7, 16};
 constexpr int kType35WhiteMargin = 6;
 
+// Where the sweep's west end falls among the picture samples of a line, counted
+// before a northbound line is turned round: the station stores a line from the
+// picture's first sample on (south) or turned round (north), and its grid puts
+// the sweep at columns 415..2341 or 69..1995. Heading south the east end of the
+// sweep runs past the line's picture samples, heading north the west end lies
+// before them; those ends are cut.
+constexpr int kScanFirstDescending = 416;
+constexpr int kScanFirstAscending = -82;
+
 void renderSync(MeteorSync sync, std::span<std::uint8_t> region) {
     const SyncShape shape = sync == MeteorSync::Type35 ? kType35 : kType221;
     std::fill(region.begin(), region.end(), kBlack);
@@ -32,6 +41,20 @@ void renderSync(MeteorSync sync, std::span<std::uint8_t> region) {
 }
 
 } // namespace
+
+int meteorScanFirst(bool ascending) {
+    return ascending ? kScanFirstAscending : kScanFirstDescending;
+}
+
+void MeteorScanPicture::renderRow(int y, int rows, std::span<std::uint8_t> out) const {
+    std::fill(out.begin(), out.end(), kBlack);
+    std::vector<std::uint8_t> sweep(kMeteorScanSamples);
+    m_scan->renderRow(y, rows, sweep);
+    const int first = meteorScanFirst(m_ascending);
+    const int size = static_cast<int>(out.size());
+    for (int i = std::max(0, -first); i < kMeteorScanSamples && first + i < size; ++i)
+        out[static_cast<std::size_t>(first + i)] = sweep[static_cast<std::size_t>(i)];
+}
 
 MeteorSynth::MeteorSynth(MeteorPass pass) : m_pass(std::move(pass)) {
     m_pass.lines = std::max(0, m_pass.lines);

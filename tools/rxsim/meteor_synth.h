@@ -34,6 +34,31 @@ constexpr int kMeteorImageSamples = 2250;
 
 enum class MeteorSync { Type35, Type221 };
 
+// The scanner's sweep within the picture samples of a Meteor line, as the
+// station lays a gridded Meteor picture out: the Earth from the sweep's 46.5
+// degrees either side of the nadir spans 1927 samples, placed where the
+// station's grid looks for it, for a pass heading south and for one heading
+// north (whose lines the station turns round); the samples around it are
+// space, and the part of the sweep beyond the line's picture samples is cut.
+constexpr double kMeteorScanHalfAngleDeg = 46.5;
+constexpr int kMeteorScanSamples = 1927;
+// The picture sample of the sweep's west end, before a northbound line is
+// turned round; may lie outside the picture samples.
+int meteorScanFirst(bool ascending);
+
+// A picture of the sweep alone (kMeteorScanSamples columns, west to east) laid
+// into the picture samples of a Meteor line.
+class MeteorScanPicture : public PictureSource {
+public:
+    MeteorScanPicture(std::shared_ptr<const PictureSource> scan, bool ascending)
+        : m_scan(std::move(scan)), m_ascending(ascending) {}
+    void renderRow(int y, int rows, std::span<std::uint8_t> out) const override;
+
+private:
+    std::shared_ptr<const PictureSource> m_scan;
+    bool m_ascending;
+};
+
 struct MeteorPass {
     int lines = 1200;
     bool ascending = false;

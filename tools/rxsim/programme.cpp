@@ -266,6 +266,24 @@ MeteorPass Programme::meteorPass(std::size_t index, std::uint64_t loop) const {
     const ScenarioItem& item = m_scenario.items[index];
     MeteorPass pass = item.meteor;
     pass.lines = static_cast<int>(placed->length / kMeteorSamplesPerLine);
+    if (item.earthA && m_earth) {
+        if (const auto elements = elementsOf(item.satellite)) {
+            // The sweep of the real scanner, laid into the line where the
+            // station's grid looks for it.
+            PolarOrbit orbit = meteorOrbit();
+            orbit.scanHalfAngleDeg = kMeteorScanHalfAngleDeg;
+            const std::time_t begins = itemBegins(*placed, loop);
+            const auto track = std::make_shared<PolarTrack>(
+                orbit, *elements, static_cast<double>(begins), pass.lines);
+            pass.ascending = track->ascending();
+            const auto scene = sceneAt(
+                begins + static_cast<std::time_t>(pass.lines / orbit.linesPerSecond / 2), item);
+            pass.picture = std::make_shared<MeteorScanPicture>(
+                std::make_shared<PolarEarthPicture>(track, scene, pass.ascending, 0, 0),
+                pass.ascending);
+            return pass;
+        }
+    }
     if (auto earth =
             singlePassEarth(*placed, loop, item, meteorOrbit(), pass.ascending, pass.lines))
         pass.picture = std::move(earth);

@@ -233,7 +233,8 @@ KeyResult applyPolarKey(ScenarioItem& item, const std::string& key, const std::s
         if (!v || *v < 1 || *v > 6)
             return bad(p, key, value);
         (key == "chA" ? item.apt.channelA : item.apt.channelB) = *v;
-    } else if (item.kind == ItemKind::Noaa && key == "satellite") {
+    } else if ((item.kind == ItemKind::Noaa || item.kind == ItemKind::Meteor) &&
+               key == "satellite") {
         if (value.empty() || value.size() > 9)
             return bad(p, key, value);
         item.satellite = value;

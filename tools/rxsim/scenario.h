@@ -73,8 +73,9 @@ struct ScenarioItem {
     OkeanPass okean;
     // Polar passes: signal to noise ramps over fadeSeconds at both ends; the
     // signal is lost (squelch closes) losSeconds after the start, if set.
-    // NOAA passes: the satellite (underscores for spaces) whose element set in
-    // the station's element database the pass follows, at the item's time.
+    // NOAA and Meteor passes: the satellite (underscores for spaces) whose
+    // element set in the station's element database the pass follows, at the
+    // item's time.
     std::string satellite;
     double fadeSeconds = 0.0;
     double losSeconds = -1.0;
