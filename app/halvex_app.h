@@ -29,6 +29,8 @@ class CPolarReception;
 namespace app {
 
 class CMainFrame;
+class HalvexConfiguration;
+class HalvexGps;
 class HalvexTrackingHost;
 
 // Owned by the user-interface thread.
@@ -49,6 +51,8 @@ public:
     const HalvexSettings& settings() const { return m_settings; }
     platform::SettingsStore& settingsStore() { return *m_store; }
     CMainFrame* mainFrame() const { return m_frame.get(); }
+    HalvexGps* gps() const { return m_gps.get(); }
+    HalvexConfiguration* configuration() const { return m_configuration.get(); }
     // The station directory with a trailing separator.
     QString programDirectory() const;
     // Set when the command line named a file to open.
@@ -86,6 +90,8 @@ private:
     std::unique_ptr<reception::CGeoReception> m_geoReception;
     std::unique_ptr<polar::CPolarReception> m_polarReception;
     std::unique_ptr<HalvexTrackingHost> m_trackingHost;
+    std::unique_ptr<HalvexGps> m_gps;
+    std::unique_ptr<HalvexConfiguration> m_configuration;
     // "&New Sequence..." makes a document of this type.
     const platform::DocumentTemplate* m_animTemplate = nullptr;
     QString m_commandLineFile;
