@@ -1,6 +1,8 @@
 #include "halvex_app.h"
 
 #include "audio_sources.h"
+#include "halvex_configuration.h"
+#include "halvex_gps.h"
 #include "main_frame.h"
 #include "options_dialog.h"
 #include "reception_options.h"
@@ -394,6 +396,7 @@ bool CHalvexApp::InitInstance() {
     imaging::setBoundarySegments(imaging::loadBoundaryMap());
 
     m_frame = std::make_unique<CMainFrame>(*this);
+    m_configuration = std::make_unique<HalvexConfiguration>(*this);
     registerDocumentTypes();
     if (!m_frame->create())
         return false;
@@ -408,9 +411,13 @@ bool CHalvexApp::InitInstance() {
             recent << f;
     }
     m_frame->setRecentFiles(recent);
+    m_gps = std::make_unique<HalvexGps>(*this);
+    m_gps->start();
 
     if (!m_commandLineFile.isEmpty())
         m_frame->openDocumentFile(m_commandLineFile);
+    else
+        m_configuration->loadAtStartup();
 
     if (m_settings.windowState == 3)
         m_frame->showMaximized();
@@ -427,6 +434,8 @@ bool CHalvexApp::InitInstance() {
 int CHalvexApp::ExitInstance() {
     m_idle.stop();
     m_started = false;
+    if (m_gps)
+        m_gps->stop();
     // A picture being read is not saved.
     if (m_geoReception)
         m_geoReception->StopReception();
@@ -478,6 +487,16 @@ bool CHalvexApp::onCommand(int id) {
     if (tracking::TrackingService::instance().onCommand(id))
         return true;
     switch (id) {
+    case halvex::cmd::kGpsSetup:
+        if (m_gps)
+            m_gps->openSetup();
+        return true;
+    case halvex::cmd::kLoadConfiguration:
+        m_configuration->openLoadDialog();
+        return true;
+    case halvex::cmd::kSaveConfiguration:
+        m_configuration->saveConfiguration();
+        return true;
     case halvex::cmd::kNewSequence:
         publishGeoReceptionSettings();
         m_frame->newDocument(m_animTemplate);
@@ -564,6 +583,9 @@ bool CHalvexApp::onUpdateCommand(platform::CommandState& state) {
         return true;
     case halvex::cmd::kOptions:
     case halvex::cmd::kReceptionOptions:
+    case halvex::cmd::kGpsSetup:
+    case halvex::cmd::kLoadConfiguration:
+    case halvex::cmd::kSaveConfiguration:
         state.enabled = true;
         return true;
     case halvex::cmd::kPortTest:

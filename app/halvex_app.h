@@ -31,6 +31,8 @@ namespace app {
 class AudioSources;
 class CMainFrame;
 class RecordingPlayback;
+class HalvexConfiguration;
+class HalvexGps;
 class HalvexTrackingHost;
 
 // Owned by the user-interface thread.
@@ -51,6 +53,8 @@ public:
     const HalvexSettings& settings() const { return m_settings; }
     platform::SettingsStore& settingsStore() { return *m_store; }
     CMainFrame* mainFrame() const { return m_frame.get(); }
+    HalvexGps* gps() const { return m_gps.get(); }
+    HalvexConfiguration* configuration() const { return m_configuration.get(); }
     // The station directory with a trailing separator.
     QString programDirectory() const;
     // Set when the command line named a file to open.
@@ -97,6 +101,8 @@ private:
     std::unique_ptr<RecordingPlayback> m_playback;
     QTimer m_audioFaultTimer;
     QString m_audioFaultShown[2];
+    std::unique_ptr<HalvexGps> m_gps;
+    std::unique_ptr<HalvexConfiguration> m_configuration;
     // "&New Sequence..." makes a document of this type.
     const platform::DocumentTemplate* m_animTemplate = nullptr;
     QString m_commandLineFile;

@@ -177,6 +177,7 @@ HalvexSettings readHalvexSettings(const platform::SettingsStore& st) {
     s.gpsComPort = st.readInt(kGps, "ComPort", 2);
     s.gpsAutoUpdate = st.readInt(kGps, "AutoUpdate", 0);
     s.gpsUpdateInterval = st.readInt(kGps, "UpdateInterval", 1);
+    s.gpsSource = st.readInt(kGps, "Source", 0);
 
     for (int i = 0; i < 6; ++i) {
         const QString key = QString::fromLatin1(kLevelKeys[i]);
@@ -273,6 +274,7 @@ void writeHalvexSettings(platform::SettingsStore& st, const HalvexSettings& s) {
     st.writeInt(kGps, "ComPort", s.gpsComPort);
     st.writeInt(kGps, "AutoUpdate", s.gpsAutoUpdate);
     st.writeInt(kGps, "UpdateInterval", s.gpsUpdateInterval);
+    st.writeInt(kGps, "Source", s.gpsSource);
 
     for (int i = 0; i < 6; ++i)
         st.writeText(kLevels, QString::fromLatin1(kLevelKeys[i]),

@@ -109,6 +109,9 @@ struct HalvexSettings {
     int gpsComPort = 2;
     int gpsAutoUpdate = 0;
     int gpsUpdateInterval = 1;
+    // Where positions come from: 0 the receiver interface's pass-through,
+    // 1 gpsd.
+    int gpsSource = 0;
     // ReceiveLevels: the level-list entry for each satellite type 0..5
     std::array<QString, 6> levelNames{QStringLiteral("Meteosat"), QStringLiteral("GOES"),
                                       QStringLiteral("GMS"),      QStringLiteral("NOAA"),

@@ -2,6 +2,7 @@
 
 #include "about_box.h"
 #include "halvex_app.h"
+#include "halvex_configuration.h"
 #include "placement.h"
 #include "progress_display.h"
 #include "status_bars.h"
@@ -146,6 +147,8 @@ void CMainFrame::buildMenus() {
         {QKeySequence(Qt::CTRL | Qt::Key_O), QKeySequence(Qt::Key_F2)});
     add(file, hc::kLoadConfiguration, QStringLiteral("Load Con&figuration..."),
         QStringLiteral("Load a saved window configuration"), {QKeySequence(Qt::CTRL | Qt::Key_F)});
+    add(file, hc::kSaveConfiguration, QStringLiteral("Save Confi&guration..."),
+        QStringLiteral("Save the current configuration to a file"));
     add(file, hc::kImageManager, QStringLiteral("Image &Manager..."),
         QStringLiteral("List, delete, rename and move polar image files"));
     file->addSeparator();
@@ -514,7 +517,18 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
     m_geoBar->hide();
     m_polarBar->hide();
     m_app.settingsStore().writeBytes(kToolbarSection, QStringLiteral("State"), saveState());
+    if (HalvexConfiguration* configuration = m_app.configuration())
+        configuration->saveOnExit();
     platform::MdiFrame::closeEvent(event);
+}
+
+platform::Document* CMainFrame::openDocumentFile(const QString& path) {
+    if (HalvexConfiguration::isConfigurationPath(path)) {
+        if (HalvexConfiguration* configuration = m_app.configuration())
+            configuration->loadConfiguration(path);
+        return nullptr;
+    }
+    return platform::MdiFrame::openDocumentFile(path);
 }
 
 } // namespace app

@@ -56,6 +56,8 @@ public:
 
     // Copies the window's placement into the settings (written at exit).
     void storePlacement();
+    // A configuration file is loaded rather than opened as a document.
+    platform::Document* openDocumentFile(const QString& path) override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

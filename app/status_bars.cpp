@@ -38,8 +38,12 @@ GpsStatusBar::GpsStatusBar(QWidget* parent) : QToolBar(QStringLiteral("GPS Statu
     m_detail = new QLabel(this);
     m_detail->setMinimumWidth(200);
     m_detail->setFrameShape(QFrame::StyledPanel);
+    m_clockNote = new QLabel(this);
+    m_clockNote->setFrameShape(QFrame::StyledPanel);
     addWidget(m_state);
     addWidget(m_detail);
+    m_clockNoteAction = addWidget(m_clockNote);
+    m_clockNoteAction->setVisible(false);
 }
 
 void GpsStatusBar::setState(const QString& state) {
@@ -48,6 +52,15 @@ void GpsStatusBar::setState(const QString& state) {
 
 void GpsStatusBar::setDetail(const QString& detail) {
     m_detail->setText(detail);
+}
+
+void GpsStatusBar::setClockNote(const QString& note) {
+    m_clockNote->setText(note);
+    m_clockNoteAction->setVisible(!note.isEmpty());
+}
+
+QString GpsStatusBar::clockNote() const {
+    return m_clockNote->text();
 }
 
 QString GpsStatusBar::stateText() const {

@@ -6,6 +6,7 @@
 
 #include <QToolBar>
 
+class QAction;
 class QLabel;
 
 namespace app {
@@ -33,12 +34,17 @@ public:
     // The state after "GPS : ", e.g. "Active", "Waiting", "Inactive".
     void setState(const QString& state);
     void setDetail(const QString& detail);
+    // What became of the computer's clock at the last update; hidden when empty.
+    void setClockNote(const QString& note);
     QString stateText() const;
     QString detail() const;
+    QString clockNote() const;
 
 private:
     QLabel* m_state;
     QLabel* m_detail;
+    QLabel* m_clockNote;
+    QAction* m_clockNoteAction;
 };
 
 } // namespace app

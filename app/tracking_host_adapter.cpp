@@ -1,6 +1,7 @@
 #include "tracking_host_adapter.h"
 
 #include "halvex_app.h"
+#include "halvex_gps.h"
 #include "main_frame.h"
 
 #include <algorithm>
@@ -63,6 +64,11 @@ std::string HalvexTrackingHost::defaultNoaaLevelName() const {
 
 QWidget* HalvexTrackingHost::dialogParent() const {
     return m_app.mainFrame();
+}
+
+void HalvexTrackingHost::openGpsOptions() {
+    if (HalvexGps* gps = m_app.gps())
+        gps->openSetup();
 }
 
 } // namespace app

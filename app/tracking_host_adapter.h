@@ -24,6 +24,8 @@ public:
     void setMultiSchedule(double elevationDeg, double lengthDays) override;
     std::string defaultNoaaLevelName() const override;
     QWidget* dialogParent() const override;
+    bool hasGpsOptions() const override { return true; }
+    void openGpsOptions() override;
 
 private:
     CHalvexApp& m_app;

@@ -76,6 +76,11 @@ public:
     bool onCommand(int id) override;
     bool onUpdateCommand(platform::CommandState& state) override;
 
+    // A configuration's line for this window: "left top right bottom zoom
+    // scrollx scrolly showstate 0", and reading it back.
+    QString placementLine() const;
+    bool applyPlacementLine(const QString& line);
+
     static QList<QMenu*> createMenus(platform::MdiFrame& frame, QWidget* menuParent);
     static QList<QAction*> fileItems(platform::MdiFrame& frame);
 

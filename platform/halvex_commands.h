@@ -7,6 +7,7 @@ namespace halvex::cmd {
 
 // File menu
 inline constexpr int kLoadConfiguration = 32859;
+inline constexpr int kSaveConfiguration = 32857;
 inline constexpr int kImageManager = 32923;
 inline constexpr int kNewSequence = 32797;
 inline constexpr int kNewTrackingWindow = 32853;

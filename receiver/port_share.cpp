@@ -42,4 +42,9 @@ std::atomic<int>& PortShareTable::rememberedType(LinkRole role) {
     return types[static_cast<int>(role)];
 }
 
+std::atomic<int>& PortShareTable::gpsActivePort() {
+    static std::atomic<int> port{-1};
+    return port;
+}
+
 } // namespace receiver

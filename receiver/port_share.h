@@ -34,6 +34,9 @@ struct PortShare {
     // Each holder's published reception state (GeoState, PolarState), so that a
     // borrower can suspend the owner or see that it is idle.
     std::atomic<std::atomic<int>*> state[2] = {nullptr, nullptr};
+    // The GPS reader is reading through this port; a reception that ends
+    // meanwhile leaves the port open and the GPS reader closes it.
+    bool gpsHolds = false;
 };
 
 class PortShareTable {
@@ -48,6 +51,10 @@ public:
     // The interface type each worker found last; it survives from one reception
     // to the next.
     static std::atomic<int>& rememberedType(LinkRole role);
+
+    // The port index the GPS reader is updating on, or -1. Written under the
+    // critical section, so a reception deciding to open or borrow sees it.
+    static std::atomic<int>& gpsActivePort();
 };
 
 } // namespace receiver

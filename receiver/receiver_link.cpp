@@ -49,14 +49,25 @@ bool CReceiverLink::Open(bool sharedPort) {
     m_portTried.store(false, std::memory_order_release);
     if (auto device = sampleDeviceFor(m_settings.role))
         return openDevice(std::move(device));
-    if (m_settings.gpsHoldsPort) {
-        while (m_settings.gpsHoldsPort() && m_signal.pauseMs(kStepMs)) {
-        }
-    }
+    auto gpsOnPort = [this] {
+        if (m_settings.gpsHoldsPort)
+            return m_settings.gpsHoldsPort();
+        return PortShareTable::gpsActivePort().load() == m_settings.portIndex;
+    };
     const int me = roleIndex(m_settings.role);
     const int other = roleIndex(otherRole(m_settings.role));
     {
-        std::lock_guard lock(PortShareTable::criticalSection());
+        // The GPS reader may start on this port between the wait and the
+        // decision; the check is repeated under the section it writes under.
+        std::unique_lock lock(PortShareTable::criticalSection());
+        while (gpsOnPort()) {
+            lock.unlock();
+            if (!m_signal.pauseMs(kStepMs)) {
+                m_portTried.store(true, std::memory_order_release);
+                return false;
+            }
+            lock.lock();
+        }
         std::shared_ptr<PortShare> share = PortShareTable::find(m_settings.portIndex);
         if (sharedPort && share && share->held[other] && share->port && share->port->isOpen()) {
             share->held[me] = true;
@@ -307,8 +318,9 @@ void CReceiverLink::Close() {
         m_share->held[me] = false;
         m_share->state[me].store(nullptr);
         if (!m_share->held[other]) {
-            // The last holder closes the port.
-            if (m_share->port && m_share->port->isOpen()) {
+            // The last holder closes the port, unless the GPS reader is still
+            // reading through it; it closes the port itself when done.
+            if (!m_share->gpsHolds && m_share->port && m_share->port->isOpen()) {
                 m_share->port->setDtr(false);
                 m_share->port->close();
             }

@@ -26,6 +26,13 @@ const Location& LocationBook::currentLocation() const {
     return entries[static_cast<std::size_t>(std::clamp(current, 0, kLocationCount - 1))];
 }
 
+LocationBook withGpsPosition(LocationBook book, double latitudeDeg, double westLongitudeDeg) {
+    book.entries[kGpsLocation] = Location{"GPS", latitudeDeg, westLongitudeDeg};
+    book.current = kGpsLocation;
+    book.locationSet = true;
+    return book;
+}
+
 bool latitudeInRange(double latitudeDeg) {
     return latitudeDeg >= -90.0 && latitudeDeg <= 90.0;
 }

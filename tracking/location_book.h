@@ -37,6 +37,9 @@ struct LocationBook {
 };
 
 bool latitudeInRange(double latitudeDeg);
+// The book with entry 6 replaced by "GPS" at the received position and made the
+// current location.
+LocationBook withGpsPosition(LocationBook book, double latitudeDeg, double westLongitudeDeg);
 bool longitudeInRange(double westLongitudeDeg);
 
 // --- LOCLIST.TXT --------------------------------------------------------

@@ -51,6 +51,11 @@ public:
     bool onUpdateCommand(platform::CommandState& state) override;
     QSize sizeHint() const override;
 
+    // The view's line in a window configuration (without its line end), and
+    // reading it back.
+    QString placementLine() const;
+    bool applyPlacementLine(const QString& line);
+
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
     void showEvent(QShowEvent* event) override;

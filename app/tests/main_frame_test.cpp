@@ -189,14 +189,14 @@ TEST_F(MainFrameTest, DocumentTypeMenusShowOnlyWhileItsDocumentIsActive) {
 
 TEST_F(MainFrameTest, MenusOfUnbuiltSubsystemsArePresentAndDisabled) {
     frame->updateAllCommands();
-    for (int id : {halvex::cmd::kImageManager, halvex::cmd::kGpsSetup}) {
+    for (int id : {halvex::cmd::kImageManager}) {
         QAction* a = frame->findCommandAction(id);
         ASSERT_NE(a, nullptr) << id;
         EXPECT_FALSE(a->isEnabled()) << id;
     }
     for (int id : {platform::cmd::kFileOpen, halvex::cmd::kOptions, halvex::cmd::kReceptionOptions,
                    platform::cmd::kAppAbout, halvex::cmd::kNewTrackingWindow,
-                   halvex::cmd::kUserPositions, halvex::cmd::kFastTime}) {
+                   halvex::cmd::kUserPositions, halvex::cmd::kFastTime, halvex::cmd::kGpsSetup}) {
         ASSERT_NE(frame->findCommandAction(id), nullptr) << id;
         EXPECT_TRUE(frame->findCommandAction(id)->isEnabled()) << id;
     }

@@ -96,5 +96,15 @@ TEST(LocationBook, CurrentEntryStaysInTheBook) {
     EXPECT_FALSE(longitudeInRange(180.5));
 }
 
+TEST(LocationBook, GpsPositionReplacesOnlyTheGpsEntryAndBecomesCurrent) {
+    LocationBook book;
+    book.entries[0] = {"Home", 52.0, 1.0};
+    book.entries[kGpsLocation] = {"Old fix", 10.0, 10.0};
+    const LocationBook after = withGpsPosition(book, -33.87, -151.21);
+    EXPECT_EQ(after.entries[0], book.entries[0]);
+    EXPECT_EQ(after.currentLocation(), (Location{"GPS", -33.87, -151.21}));
+    EXPECT_TRUE(after.locationSet);
+}
+
 } // namespace
 } // namespace tracking

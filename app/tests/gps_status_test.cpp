@@ -1,0 +1,55 @@
+// The GPS reader's results in the program: the "GPS" location made current
+// and the "GPS Status" bar's texts.
+
+#include "app/halvex_app.h"
+#include "app/halvex_gps.h"
+#include "app/main_frame.h"
+#include "app/status_bars.h"
+
+#include <QApplication>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace app;
+
+TEST(GpsStatus, AFixBecomesTheGpsLocationAndTheBarSaysWhatHappenedToTheClock) {
+    QTemporaryDir dir;
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.path());
+    CHalvexApp app(*qApp);
+    ASSERT_TRUE(app.InitInstance());
+    GpsStatusBar* bar = app.mainFrame()->gpsStatusBar();
+    EXPECT_EQ(bar->stateText(), "GPS : Inactive");
+
+    app.gps()->showActive(true);
+    EXPECT_EQ(bar->stateText(), "GPS : Active");
+    app.gps()->showActive(false);
+    EXPECT_EQ(bar->stateText(), "GPS : Inactive");
+
+    gps::GpsResult fix;
+    fix.latitudeDeg = -33.87;
+    fix.westLongitudeDeg = -151.21;
+    fix.clock = gps::ClockOutcome::NoPermission;
+    app.gps()->showResult(fix);
+    EXPECT_EQ(bar->detail(), QString::fromUtf8("33.87\u00b0S 151.21\u00b0E"));
+    EXPECT_EQ(bar->clockNote(), "Clock not set: no permission to set the time");
+    const HalvexSettings& s = app.settings();
+    EXPECT_EQ(s.locationIndex, 6);
+    EXPECT_EQ(s.locations[6].name, "GPS");
+    EXPECT_DOUBLE_EQ(s.locations[6].latitude, -33.87);
+    EXPECT_DOUBLE_EQ(s.locations[6].longitude, -151.21);
+
+    // A failure leaves the location alone; a port that would not open leaves
+    // the field as it was.
+    gps::GpsResult noFix;
+    noFix.error = gps::GpsError::NoFix;
+    app.gps()->showResult(noFix);
+    EXPECT_EQ(bar->detail(), "No Fix");
+    EXPECT_EQ(app.settings().locations[6].latitude, -33.87);
+    gps::GpsResult closed;
+    closed.error = gps::GpsError::OpenFailed;
+    app.gps()->showResult(closed);
+    EXPECT_EQ(bar->detail(), "No Fix");
+    app.ExitInstance();
+}
