@@ -1,5 +1,6 @@
 #include "station_dir.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -72,6 +73,14 @@ QString StationDir::findFile(const QString& name) {
 }
 
 QString StationDir::productDataDir() {
+    // An installation moved or made elsewhere than its configured prefix (the
+    // installer puts it in any directory) keeps its data beside its programs.
+    if (QCoreApplication::instance()) {
+        const QString beside = QDir::cleanPath(QCoreApplication::applicationDirPath() +
+                                               QLatin1String("/../share/kelmorth"));
+        if (QFileInfo(beside).isDir())
+            return beside;
+    }
     const QString installed = QStringLiteral(KELMORTH_INSTALLED_DATA_DIR);
     if (QFileInfo(installed).isDir())
         return installed;

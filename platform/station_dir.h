@@ -40,8 +40,9 @@ public:
     // directory. Empty when neither has it.
     static QString findFile(const QString& name);
 
-    // The shipped product data: the installed share/kelmorth, or the source
-    // tree's data/ when running from a build.
+    // The shipped product data: share/kelmorth beside the program's bin/, the
+    // installed share/kelmorth, or the source tree's data/ when running from a
+    // build.
     static QString productDataDir();
 
     // Copies every product data file that the station directory lacks; never

@@ -1,0 +1,376 @@
+#include "install_interpreter.h"
+
+#include "desktop_entry.h"
+#include "expanding_copy.h"
+#include "system_ini.h"
+
+#include "platform/file_io.h"
+#include "platform/station_dir.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSettings>
+
+namespace installer {
+
+namespace {
+
+constexpr int kNewDirLength = 9; // "@NEW_DIR" and the separator after it
+constexpr int kWinDirLength = 8; // "@WIN_DIR"; the separator after it stays
+
+QString slashes(QString path) {
+    return path.replace(QLatin1Char('\\'), QLatin1Char('/'));
+}
+
+QString withTrailingSlash(const QString& dir) {
+    return dir.endsWith(QLatin1Char('/')) ? dir : dir + QLatin1Char('/');
+}
+
+// The leading decimal number of a text, as the C library reads one; 0 without one.
+int leadingNumber(const QString& text) {
+    const QString t = text.trimmed();
+    qsizetype i = 0;
+    bool negative = false;
+    if (i < t.size() && (t[i] == QLatin1Char('-') || t[i] == QLatin1Char('+')))
+        negative = t[i++] == QLatin1Char('-');
+    long long value = 0;
+    for (; i < t.size() && t[i].isDigit() && value < 1000; ++i)
+        value = value * 10 + t[i].digitValue();
+    return static_cast<int>(negative ? -value : value);
+}
+
+// The part before the first space and the part after it.
+QPair<QString, QString> splitAtSpace(const QString& argument) {
+    const qsizetype space = argument.indexOf(QLatin1Char(' '));
+    if (space < 0)
+        return {argument, {}};
+    return {argument.left(space), argument.mid(space + 1)};
+}
+
+bool isInside(const QString& path, const QString& root) {
+    if (root.isEmpty())
+        return false;
+    const QString r = QDir::cleanPath(root);
+    return path == r || path.startsWith(r == QLatin1String("/") ? r : r + QLatin1Char('/'));
+}
+
+} // namespace
+
+QString findPathIgnoringCase(const QString& path) {
+    if (path.isEmpty() || QFileInfo::exists(path))
+        return path;
+    const QString clean = QDir::cleanPath(path);
+    const QStringList parts = clean.split(QLatin1Char('/'));
+    QString found = clean.startsWith(QLatin1Char('/')) ? QStringLiteral("/") : QString();
+    for (const QString& part : parts) {
+        if (part.isEmpty())
+            continue;
+        const QString dir = found.isEmpty() ? QStringLiteral(".") : found;
+        const QString next = platform::caseInsensitivePath(dir, part);
+        found = found.isEmpty() ? QFileInfo(next).fileName() : next;
+        if (!QFileInfo::exists(found))
+            return path;
+    }
+    return found;
+}
+
+InstallInterpreter::InstallInterpreter(InstallScript script, InstallSettings settings,
+                                       InstallEnvironment& environment)
+    : m_script(std::move(script)), m_settings(std::move(settings)), m_environment(environment) {
+    // The disk the installer runs from; the disks stand side by side as directories.
+    m_source = withTrailingSlash(QDir::cleanPath(m_settings.installerDirectory));
+}
+
+InstallInterpreter::Step InstallInterpreter::step() {
+    if (m_lineIndex >= m_script.lines.size())
+        return finish(QStringLiteral("DONE"));
+    const int index = m_lineIndex++;
+    if (index == 0 && m_script.firstLineIsTitle)
+        return Step::Continue;
+    const auto line = splitCommandLine(m_script.lines[index]);
+    if (!line)
+        return Step::Continue;
+    return execute(*line);
+}
+
+InstallInterpreter::Step InstallInterpreter::execute(const CommandLine& line) {
+    const QString& command = line.command;
+    const QString& argument = line.argument;
+    if (command == QLatin1String("WINVER")) {
+        if (argument == QLatin1String("95"))
+            m_platformFilter = kWindows95Platform;
+        else if (argument == QLatin1String("NT"))
+            m_platformFilter = kNtPlatform;
+        else
+            m_platformFilter = kAllPlatforms;
+        return Step::Continue;
+    }
+    if (command == QLatin1String("CONFIRM")) {
+        m_skip = argument == QLatin1String("OFF") ? false : !m_environment.confirm(argument);
+        return Step::Continue;
+    }
+    if (m_skip || (m_platformFilter != kAllPlatforms && m_platformFilter != kRunningPlatform))
+        return Step::Continue;
+
+    if (command == QLatin1String("GETDIRS"))
+        return getDirectories(argument);
+    if (command == QLatin1String("COPYFILE") || command == QLatin1String("COPYVERFILE"))
+        return copyFile(argument, false);
+    if (command == QLatin1String("COPYROFILE"))
+        return copyFile(argument, true);
+    if (command == QLatin1String("NEWDISK"))
+        return newDisk(argument);
+    if (command == QLatin1String("INSTALL"))
+        return finish(argument);
+    if (command == QLatin1String("MAKEDIR"))
+        makeDirectory(argument);
+    else if (command == QLatin1String("PROGRESS"))
+        progress(argument);
+    else if (command == QLatin1String("RUNFILE"))
+        runFile(argument);
+    else if (command == QLatin1String("NEWGROUP"))
+        newGroup(argument);
+    else if (command == QLatin1String("NEWITEM"))
+        newItem(argument);
+    else if (command == QLatin1String("INIDEVICE") || command == QLatin1String("INIDELETE"))
+        changeSystemIni(argument, command == QLatin1String("INIDEVICE"));
+    else if (command == QLatin1String("WIN95VXD") && !argument.isEmpty())
+        setRegistryValues(QStringLiteral("SYSTEM/CurrentControlSet/Services/VxD/") + argument,
+                          {{QStringLiteral("StaticVxD"), argument}});
+    else if (command == QLatin1String("WINNTSYS") && !argument.isEmpty())
+        setRegistryValues(QStringLiteral("SYSTEM/CurrentControlSet/Services/") + argument,
+                          {{QStringLiteral("ErrorControl"), 1},
+                           {QStringLiteral("Start"), 2},
+                           {QStringLiteral("Type"), 1}});
+    return Step::Continue;
+}
+
+QString InstallInterpreter::expandHome(const QString& typed) const {
+    if (typed == QLatin1String("~"))
+        return m_settings.homeDirectory;
+    if (typed.startsWith(QLatin1String("~/")))
+        return m_settings.homeDirectory + typed.mid(1);
+    return typed;
+}
+
+InstallInterpreter::Step InstallInterpreter::getDirectories(const QString& defaultDestination) {
+    const auto dirs = m_environment.askDirectories(m_source, defaultDestination);
+    if (!dirs)
+        return Step::End;
+    m_source = withTrailingSlash(expandHome(dirs->source.trimmed()));
+
+    const QString typed = expandHome(dirs->destination.trimmed());
+    const QString destination =
+        typed.isEmpty() ? QString() : QDir::cleanPath(QDir(typed).absolutePath());
+    if (!destination.isEmpty())
+        QDir().mkdir(destination);
+    const QFileInfo info(destination);
+    if (destination.isEmpty() || !info.isDir() || !info.isWritable()) {
+        m_environment.destinationUnusable(dirs->destination);
+        return Step::End;
+    }
+    m_destination = withTrailingSlash(destination);
+    return Step::Continue;
+}
+
+QString InstallInterpreter::windowsDirectory() const {
+    if (!m_settings.windowsDirectory.isEmpty())
+        return QDir::cleanPath(m_settings.windowsDirectory);
+    if (m_destination.isEmpty())
+        return {};
+    return m_destination + QLatin1String("windows");
+}
+
+bool InstallInterpreter::ensureWindowsDirectory() const {
+    const QString windows = windowsDirectory();
+    // A Windows directory has its SYSTEM folder, where drivers go.
+    return !windows.isEmpty() && QDir().mkpath(windows + QLatin1String("/SYSTEM"));
+}
+
+QString InstallInterpreter::expandPath(const QString& path, unsigned macros) const {
+    if ((macros & kNewDir) && path.startsWith(QLatin1String("@NEW_DIR"))) {
+        if (m_destination.isEmpty())
+            return {};
+        return m_destination + slashes(path.mid(kNewDirLength));
+    }
+    if ((macros & kWinDir) && path.startsWith(QLatin1String("@WIN_DIR"))) {
+        if (!ensureWindowsDirectory())
+            return {};
+        return windowsDirectory() + slashes(path.mid(kWinDirLength));
+    }
+    if ((macros & kSourceDir) && path.startsWith(QLatin1Char('$')))
+        return m_source + slashes(path.mid(1));
+    return slashes(path);
+}
+
+bool InstallInterpreter::writableLocation(const QString& path) const {
+    if (path.isEmpty())
+        return false;
+    const QString clean = QDir::cleanPath(QDir(path).absolutePath());
+    const QString installation = m_destination;
+    const QString windows = windowsDirectory();
+    if (!isInside(clean, installation) && !isInside(clean, windows))
+        return false;
+    // The same again with links resolved, so a link in the installation cannot
+    // lead a file out of it. A folder that does not exist yet holds no link.
+    const QString parent = QFileInfo(clean).absolutePath();
+    const QString realParent = QFileInfo(parent).canonicalFilePath();
+    if (realParent.isEmpty())
+        return true;
+    const QString real = realParent + QLatin1Char('/') + QFileInfo(clean).fileName();
+    const auto canonical = [](const QString& dir) {
+        const QString c = dir.isEmpty() ? QString() : QFileInfo(dir).canonicalFilePath();
+        return c.isEmpty() ? dir : c;
+    };
+    return isInside(real, canonical(installation)) || isInside(real, canonical(windows));
+}
+
+InstallInterpreter::Step InstallInterpreter::copyFile(const QString& argument, bool readOnly) {
+    const auto [sourcePart, targetPart] = splitAtSpace(argument);
+    const QString source = m_source + slashes(sourcePart.mid(1));
+    const QString target = expandPath(targetPart, kNewDir | kWinDir);
+    m_environment.setProgressText(QStringLiteral("Copying File : ") + target);
+    for (;;) {
+        CopyResult result;
+        QString detail;
+        if (!writableLocation(target)) {
+            result.outcome = CopyOutcome::TargetUnwritable;
+            detail = target.isEmpty()
+                         ? QStringLiteral("The file has no destination in the installation "
+                                          "directory.")
+                         : QStringLiteral("The destination %1 is outside the installation "
+                                          "directory.")
+                               .arg(target);
+        } else {
+            if (readOnly && QFileInfo(target).isFile()) {
+                QFile::setPermissions(target, QFile::permissions(target) | QFileDevice::WriteOwner);
+            }
+            const QString found = findPathIgnoringCase(source);
+            m_environment.runLong([&] {
+                result = copyExpanded(found, target, CopyOptions{readOnly, &m_stop});
+            });
+            detail = describeCopyFailure(result);
+        }
+        if (result.ok())
+            return Step::Continue;
+        if (result.outcome == CopyOutcome::Stopped)
+            return Step::End;
+        switch (m_environment.copyFailed(source, detail)) {
+        case CopyErrorAnswer::Retry:
+            continue;
+        case CopyErrorAnswer::Ignore:
+            return Step::Continue;
+        case CopyErrorAnswer::Abort:
+            return Step::End;
+        }
+    }
+}
+
+InstallInterpreter::Step InstallInterpreter::newDisk(const QString& argument) {
+    const qsizetype space = argument.indexOf(QLatin1Char(' '));
+    const QString checkFile = slashes(space < 0 ? argument : argument.left(space));
+    // The label keeps its space: "Please insert the disk :" + " Disk 2".
+    const QString label = space < 0 ? QString() : argument.mid(space);
+    for (;;) {
+        if (QFileInfo::exists(findPathIgnoringCase(m_source + checkFile)))
+            return Step::Continue;
+        // Disks laid out as directories side by side: the one asked for is taken
+        // from beside the current one when it is there.
+        const QDir current(QDir::cleanPath(m_source));
+        const QFileInfo currentInfo(current.absolutePath());
+        const QDir parent = currentInfo.dir();
+        const QStringList siblings =
+            parent.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+        for (const QString& sibling : siblings) {
+            if (sibling == currentInfo.fileName())
+                continue;
+            const QString disk = withTrailingSlash(parent.filePath(sibling));
+            if (QFileInfo::exists(findPathIgnoringCase(disk + checkFile))) {
+                m_source = disk;
+                return Step::Continue;
+            }
+        }
+        if (!m_environment.askForDisk(label))
+            return Step::End;
+    }
+}
+
+void InstallInterpreter::makeDirectory(const QString& argument) {
+    const QString dir = expandPath(argument, kNewDir);
+    // One level, as asked; a folder that is there already is fine.
+    if (writableLocation(dir))
+        QDir().mkdir(dir);
+}
+
+void InstallInterpreter::progress(const QString& argument) {
+    if (argument == QLatin1String("NEW")) {
+        m_environment.showProgress();
+        m_environment.setProgressText({});
+        return;
+    }
+    m_environment.setProgressPercent(std::clamp(leadingNumber(argument), 0, 100));
+}
+
+void InstallInterpreter::runFile(const QString& argument) {
+    const QString expanded = expandPath(argument, kNewDir | kSourceDir);
+    if (expanded.isEmpty())
+        return;
+    const QString path = QDir::cleanPath(expanded);
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    m_environment.runFile(path, slash < 0 ? QString() : path.left(slash));
+}
+
+void InstallInterpreter::newGroup(const QString& name) {
+    const QString base = QDir::cleanPath(m_settings.desktopEntryDirectory);
+    m_groupFolder =
+        base + QLatin1Char('/') + platform::safeFileName(name, QStringLiteral("Programs"));
+    QDir().mkpath(base);
+    QDir().mkdir(m_groupFolder);
+    m_environment.openFolder(m_groupFolder);
+}
+
+void InstallInterpreter::newItem(const QString& argument) {
+    const qsizetype comma = argument.indexOf(QLatin1Char(','));
+    const QString program = expandPath(comma < 0 ? argument : argument.left(comma), kNewDir);
+    const QString name = comma < 0 ? QString() : argument.mid(comma + 1);
+    if (m_groupFolder.isEmpty() || program.isEmpty() || m_destination.isEmpty())
+        return;
+    // A failed item is passed over, as a failed shell link was.
+    writeDesktopItem(m_groupFolder,
+                     DesktopItem{name, QDir::cleanPath(program), QDir::cleanPath(m_destination)});
+}
+
+void InstallInterpreter::changeSystemIni(const QString& argument, bool add) {
+    const QString device = expandPath(argument, kWinDir);
+    const QString windows = windowsDirectory();
+    if (device.isEmpty() || windows.isEmpty())
+        return;
+    changeDeviceLine(platform::caseInsensitivePath(windows, QStringLiteral("SYSTEM.INI")), device,
+                     add ? DeviceLineChange::Add : DeviceLineChange::Remove);
+}
+
+void InstallInterpreter::setRegistryValues(const QString& key,
+                                           const QList<QPair<QString, QVariant>>& values) {
+    if (!ensureWindowsDirectory())
+        return;
+    QSettings registry(windowsDirectory() + QLatin1Char('/') + QLatin1String(kRegistryFileName),
+                       QSettings::IniFormat);
+    const QString path = QStringLiteral("HKEY_LOCAL_MACHINE/") + slashes(key) + QLatin1Char('/');
+    for (const auto& [name, value] : values)
+        registry.setValue(path + name, value);
+    registry.sync();
+}
+
+InstallInterpreter::Step InstallInterpreter::finish(const QString& argument) {
+    const bool reboot = argument == QLatin1String("REBOOT");
+    if (!reboot && argument != QLatin1String("DONE"))
+        return Step::Continue;
+    m_environment.hideProgress();
+    if (reboot && m_environment.askRestart())
+        m_environment.restartUnavailable();
+    m_environment.complete();
+    m_lineIndex = static_cast<int>(m_script.lines.size());
+    return Step::End;
+}
+
+} // namespace installer

@@ -1,0 +1,42 @@
+#pragma once
+// A file written under a temporary name beside its target and renamed over it
+// only when complete, so an installation that fails or is stopped half-way never
+// leaves a half-written file in place of a good one. Whatever stands at the
+// target (a symbolic link included) is replaced, never followed. Owned by one
+// thread.
+
+#include <QString>
+
+#include <cstdint>
+#include <span>
+
+namespace installer {
+
+class StagedFile {
+public:
+    StagedFile() = default;
+    ~StagedFile();
+    StagedFile(const StagedFile&) = delete;
+    StagedFile& operator=(const StagedFile&) = delete;
+
+    // Creates the temporary file in the target's directory.
+    bool open(const QString& target);
+    bool write(std::span<const std::uint8_t> bytes);
+    // Gives the file its mode, flushes it to the disk and renames it over the
+    // target. Without a commit the temporary file is removed.
+    bool commit(unsigned mode);
+
+    // The system's reason for the last failure.
+    QString errorString() const { return m_error; }
+
+private:
+    void discard();
+    bool fail();
+
+    QByteArray m_target;
+    QByteArray m_temporary;
+    int m_fd = -1;
+    QString m_error;
+};
+
+} // namespace installer
