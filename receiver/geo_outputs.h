@@ -18,8 +18,8 @@
 #include <atomic>
 #include <cstdint>
 #include <deque>
-#include <span>
 #include <mutex>
+#include <span>
 #include <vector>
 
 namespace receiver {

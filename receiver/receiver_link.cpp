@@ -234,8 +234,7 @@ void CReceiverLink::takeSamples(std::span<std::uint8_t> out) {
         if (m_lostLeft > 0) {
             // Silence for the time the receiver sent nothing we could read: the
             // old block served again would be saved as picture content.
-            const std::size_t n =
-                std::min(out.size() - done, static_cast<std::size_t>(m_lostLeft));
+            const std::size_t n = std::min(out.size() - done, static_cast<std::size_t>(m_lostLeft));
             std::memset(out.data() + done, 0, n);
             done += n;
             m_lostLeft -= static_cast<int>(n);
@@ -273,11 +272,9 @@ int CReceiverLink::standInForFailedBlock(Clock::time_point attemptsBegan) {
         m_signal.pauseMs(static_cast<int>(
             kBlockMs - std::chrono::duration_cast<std::chrono::milliseconds>(spent).count()));
     reopenGonePort();
-    const long long ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-                             Clock::now() - attemptsBegan)
-                             .count();
-    const long long samples =
-        ms * kSamplesPerSecond * std::max(1, m_settings.streamSpeed) / 1000;
+    const long long ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - attemptsBegan).count();
+    const long long samples = ms * kSamplesPerSecond * std::max(1, m_settings.streamSpeed) / 1000;
     return static_cast<int>(std::clamp<long long>(samples, kBlockSize, kMaxOutageSamples));
 }
 

@@ -52,6 +52,10 @@ void SignalGaps::addRows(int first, int last) {
     m_rows = std::move(merged);
 }
 
+void SignalGaps::dropStretchAt(int row) {
+    std::erase_if(m_rows, [row](const Rows& r) { return row >= r.first && row <= r.last; });
+}
+
 int SignalGaps::rowCount() const {
     int n = 0;
     for (const Rows& r : m_rows)
@@ -75,7 +79,8 @@ QString SignalGaps::describe() const {
     const QString noun = m_rows.size() == 1 && m_rows.front().first == m_rows.front().last
                              ? QStringLiteral("row")
                              : QStringLiteral("rows");
-    return QStringLiteral("incomplete: %1 %2 without signal").arg(noun, parts.join(QStringLiteral(", ")));
+    return QStringLiteral("incomplete: %1 %2 without signal")
+        .arg(noun, parts.join(QStringLiteral(", ")));
 }
 
 } // namespace receiver

@@ -36,6 +36,8 @@ public:
     void addRow(int row);
     void addRows(int first, int last);
     void clear() { m_rows.clear(); }
+    // Forgets the stretch that holds row, if any.
+    void dropStretchAt(int row);
 
     bool empty() const { return m_rows.empty(); }
     // Disjoint, in ascending order, adjacent stretches joined.

@@ -118,8 +118,8 @@ TEST(GeoDecoder, MeteosatPictureIsStoredRotatedWithItsHeader) {
     const std::vector<FinishedPicture> finished = run.outputs.takeFinished();
     ASSERT_EQ(finished.size(), 1u);
     EXPECT_TRUE(finished[0].complete()) << finished[0].gaps.describe().toStdString();
-    EXPECT_TRUE(std::equal(finished[0].pixels.begin(), finished[0].pixels.end(),
-                           run.buffer.begin()));
+    EXPECT_TRUE(
+        std::equal(finished[0].pixels.begin(), finished[0].pixels.end(), run.buffer.begin()));
 }
 
 namespace {
