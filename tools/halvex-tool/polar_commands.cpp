@@ -227,8 +227,10 @@ int decodePolar(const QStringList& args) {
         QString error;
         if (!polar::writeNoaFile(path, *picture, &error))
             return tool::fail(kCommand, QStringLiteral("cannot write %1: %2").arg(path, error));
-        std::printf("%s\t%d lines\t%s\n", qPrintable(picture->title(false)), picture->lineCount(),
-                    qPrintable(path));
+        const QString report = picture->signalGaps().empty() ? QStringLiteral("complete")
+                                                             : picture->signalGaps().describe();
+        std::printf("%s\t%d lines\t%s\t%s\n", qPrintable(picture->title(false)),
+                    picture->lineCount(), qPrintable(path), report.toUtf8().constData());
     }
     std::fprintf(stderr, "decode-polar: %zu samples (%.1f s), %zu picture%s\n", samples->size(),
                  static_cast<double>(samples->size()) / polar::kSamplesPerSecond, pictures.size(),
