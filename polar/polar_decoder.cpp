@@ -16,8 +16,6 @@ namespace {
 
 constexpr int kStopStepMs = 50;
 constexpr int kStopSteps = 99;
-// A block's worth of time at 4800 samples a second.
-constexpr int kBlockMs = 125;
 
 // The core on the reception thread: blocks from the link, pauses on the
 // worker's signal, commands and levels through the link.
@@ -29,7 +27,9 @@ public:
 
     bool running() override { return m_signal.running(); }
     bool readBlock(std::span<std::uint8_t> block) override { return m_link.ReadBlock(block); }
-    void noBlock() override { m_signal.pauseMs(kBlockMs); }
+    int noBlock(std::chrono::steady_clock::time_point attemptsBegan) override {
+        return m_link.standInForFailedBlock(attemptsBegan);
+    }
     void afterBlock() override {
         m_shared.peakLevel.store(m_link.levelControl().displayedPeak(), std::memory_order_release);
     }
@@ -125,6 +125,14 @@ bool PolarDecoder::startUp() {
 }
 
 void PolarDecoder::run() {
+    // A port reopened after an outage hears the channel of the picture again.
+    m_link->setReselect([this] {
+        const PolarParameters p = m_shared.parameters();
+        for (std::uint8_t b : channelCommand(p.channelCode, p.input, m_link->interfaceType())) {
+            const std::uint8_t one[1] = {b};
+            m_link->WriteCommand(one);
+        }
+    });
     if (startUp()) {
         m_shared.ring.setLastSlot(-1);
         m_shared.pictureStartTime.store(QDateTime::currentSecsSinceEpoch(),

@@ -2,7 +2,10 @@
 
 #include "channel_command.h"
 
+#include "receiver/signal_gaps.h"
+
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 
 namespace polar {
@@ -44,6 +47,11 @@ PolarDecoderCore::PolarDecoderCore(PolarShared& shared, PolarEnvironment& enviro
 // --- samples -----------------------------------------------------------------
 
 void PolarDecoderCore::refill() {
+    if (m_lostLeft > 0) {
+        serveSilence();
+        return;
+    }
+    const auto began = std::chrono::steady_clock::now();
     bool fresh = false;
     for (int attempt = 0; attempt < kReadAttempts; ++attempt) {
         if (!m_env.running())
@@ -53,15 +61,30 @@ void PolarDecoderCore::refill() {
             break;
         }
     }
-    if (fresh) {
-        m_block = m_scratch;
-        measureLevel();
-    } else {
-        // The previous block's samples are served again.
-        m_env.noBlock();
+    if (!fresh) {
+        // Silence for the time nothing could be read: the old block served again
+        // would be stored as picture lines that never came.
+        m_lostLeft = std::max(kBlockSize, m_env.noBlock(began));
+        serveSilence();
+        return;
     }
+    m_block = m_scratch;
+    measureLevel();
     m_left = kBlockSize;
     m_counters.samples += kBlockSize;
+    m_running = m_env.running();
+    m_env.afterBlock();
+}
+
+void PolarDecoderCore::serveSilence() {
+    const int n = std::min(kBlockSize, m_lostLeft);
+    m_lostLeft -= n;
+    m_lostSamples += static_cast<std::uint64_t>(n);
+    m_block.fill(0);
+    measureLevel();
+    // The block's last n samples are served.
+    m_left = n;
+    m_counters.samples += n;
     m_running = m_env.running();
     m_env.afterBlock();
 }
@@ -174,11 +197,13 @@ void PolarDecoderCore::runPictureCycle() {
     m_shared.syncLost.store(false, std::memory_order_release);
 
     while (m_running && state() == PolarState::ReadingImage && lines < m_geometry.height) {
+        const std::uint64_t lostBefore = m_lostSamples;
         acquireLine();
         if (!m_running)
             break; // the stream ended inside this line
+        const bool withoutSignal = m_lostSamples != lostBefore || receiver::isSilentLine(m_line);
         storeLine(slot);
-        m_shared.ring.publish(slot);
+        m_shared.ring.publish(slot, withoutSignal);
         m_env.lineStored(slot);
         if (++slot == m_geometry.ringSlots)
             slot = 0;

@@ -78,6 +78,7 @@ private:
 
     // --- lines ---
     void acquireLine();
+    void serveSilence();
     void noaaLineResync();
     bool meteor35Attempt(bool second);
     void meteor35Sync();
@@ -96,6 +97,9 @@ private:
     std::array<std::uint8_t, kBlockSize> m_block{};
     std::array<std::uint8_t, kBlockSize> m_scratch{};
     int m_left = 0;
+    // Silence still to serve for an outage, and all served so far.
+    int m_lostLeft = 0;
+    std::uint64_t m_lostSamples = 0;
 
     std::array<std::uint8_t, kLineBufferSamples> m_line{};
 

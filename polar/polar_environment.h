@@ -7,6 +7,7 @@
 
 #include "receiver/input_select.h"
 
+#include <chrono>
 #include <cstdint>
 #include <span>
 
@@ -14,6 +15,8 @@ namespace polar {
 
 class PolarEnvironment {
 public:
+    static constexpr int kBlockSamples = 600;
+
     virtual ~PolarEnvironment() = default;
 
     // Reception runs and the stream has not ended.
@@ -21,9 +24,14 @@ public:
     // One attempt to read a whole block; false when it failed or the stream has
     // ended.
     virtual bool readBlock(std::span<std::uint8_t> block) = 0;
-    // Every attempt at a block failed; the old block is served again. A link
-    // whose device has gone would otherwise spin here.
-    virtual void noBlock() {}
+    // Every attempt at a block failed, the first begun at attemptsBegan: how
+    // many samples of silence stand in for the time the attempts took (at least
+    // a block), so that lines stay in step through an outage. A link whose
+    // device has gone would otherwise spin here.
+    virtual int noBlock(std::chrono::steady_clock::time_point attemptsBegan) {
+        (void)attemptsBegan;
+        return kBlockSamples;
+    }
     // After every block, whether read or not.
     virtual void afterBlock() {}
     // Drops whatever the port has buffered.

@@ -10,6 +10,7 @@ bool PolarLineRing::allocate(int slotCount, int width) {
     if (m_lines && slotCount == m_slots.load() && width == m_width.load())
         return true;
     m_lines.reset();
+    m_withoutSignal.reset();
     m_slots.store(0, std::memory_order_release);
     m_width.store(0, std::memory_order_release);
     if (slotCount <= 0 || width <= 0)
@@ -17,8 +18,12 @@ bool PolarLineRing::allocate(int slotCount, int width) {
     m_lines.reset(
         new (std::nothrow)
             std::uint8_t[static_cast<std::size_t>(slotCount) * static_cast<std::size_t>(width)]());
-    if (!m_lines)
+    m_withoutSignal.reset(new (std::nothrow) bool[static_cast<std::size_t>(slotCount)]());
+    if (!m_lines || !m_withoutSignal) {
+        m_lines.reset();
+        m_withoutSignal.reset();
         return false;
+    }
     m_slots.store(slotCount, std::memory_order_release);
     m_width.store(width, std::memory_order_release);
     return true;
@@ -27,6 +32,7 @@ bool PolarLineRing::allocate(int slotCount, int width) {
 void PolarLineRing::release() {
     std::lock_guard lock(m_mutex);
     m_lines.reset();
+    m_withoutSignal.reset();
     m_slots.store(0, std::memory_order_release);
     m_width.store(0, std::memory_order_release);
 }
@@ -45,7 +51,13 @@ std::span<std::uint8_t> PolarLineRing::slotForWriting(int slot) {
             static_cast<std::size_t>(width)};
 }
 
-bool PolarLineRing::copySlot(int slot, std::span<std::uint8_t> out) const {
+void PolarLineRing::publish(int slot, bool withoutSignal) {
+    if (m_withoutSignal && slot >= 0 && slot < m_slots.load(std::memory_order_relaxed))
+        m_withoutSignal[static_cast<std::size_t>(slot)] = withoutSignal;
+    m_lastSlot.store(slot, std::memory_order_release);
+}
+
+bool PolarLineRing::copySlot(int slot, std::span<std::uint8_t> out, bool* withoutSignal) const {
     std::lock_guard lock(m_mutex);
     const int slotCount = m_slots.load(std::memory_order_relaxed);
     const int width = m_width.load(std::memory_order_relaxed);
@@ -54,6 +66,8 @@ bool PolarLineRing::copySlot(int slot, std::span<std::uint8_t> out) const {
     std::memcpy(out.data(),
                 m_lines.get() + static_cast<std::size_t>(slot) * static_cast<std::size_t>(width),
                 static_cast<std::size_t>(width));
+    if (withoutSignal)
+        *withoutSignal = m_withoutSignal[static_cast<std::size_t>(slot)];
     return true;
 }
 

@@ -32,8 +32,9 @@ public:
 
     // Decoder thread: the slot to write (empty when the ring has no memory).
     std::span<std::uint8_t> slotForWriting(int slot);
-    // Decoder thread: the slot is complete.
-    void publish(int slot) { m_lastSlot.store(slot, std::memory_order_release); }
+    // Decoder thread: the slot is complete; withoutSignal marks a line read
+    // over lost blocks or a silent carrier.
+    void publish(int slot, bool withoutSignal = false);
 
     // LastSlot: the most recently completed slot, -1 before the first line.
     int lastSlot() const { return m_lastSlot.load(std::memory_order_acquire); }
@@ -43,11 +44,12 @@ public:
 
     // Any thread: copies a slot into out (width bytes). False when the slot is
     // out of range, the ring has no memory or out is too small.
-    bool copySlot(int slot, std::span<std::uint8_t> out) const;
+    bool copySlot(int slot, std::span<std::uint8_t> out, bool* withoutSignal = nullptr) const;
 
 private:
     mutable std::mutex m_mutex;
     std::unique_ptr<std::uint8_t[]> m_lines;
+    std::unique_ptr<bool[]> m_withoutSignal;
     std::atomic<int> m_slots{0};
     std::atomic<int> m_width{0};
     std::atomic<int> m_lastSlot{-1};

@@ -15,6 +15,8 @@
 
 #include "polar_types.h"
 
+#include "receiver/signal_gaps.h"
+
 #include <QString>
 
 #include <array>
@@ -96,6 +98,14 @@ public:
     // --- what the picture holds ---------------------------------------------------
     int lineCount() const { return m_lineCount; }
     void setLineCount(int count);
+    // Rows received without signal (lost blocks, a silent carrier); a picture
+    // with any is incomplete. Known only to the reception that read it.
+    const receiver::SignalGaps& signalGaps() const { return m_signalGaps; }
+    void markRowWithoutSignal(int row) { m_signalGaps.addRow(row); }
+    void clearSignalGaps() { m_signalGaps.clear(); }
+    // A pass ends when its signal has been gone for a while: the silence that
+    // ended it, reaching to lastRow, is the end of the pass, not a gap in it.
+    void endedBySilence(int lastRow) { m_signalGaps.dropStretchAt(lastRow); }
     bool ascending() const { return m_ascending; }
     void setAscending(bool ascending) { m_ascending = ascending; }
     // The row that holds the k-th received line.
@@ -169,6 +179,7 @@ private:
     std::array<std::unique_ptr<std::uint8_t[]>, kBlocks> m_blocks;
     bool m_allocationFailed = false;
     int m_lineCount = 0;
+    receiver::SignalGaps m_signalGaps;
     bool m_ascending = false;
     long long m_firstLineTime = 0;
     PolarDate m_date;

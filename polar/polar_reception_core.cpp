@@ -60,8 +60,8 @@ bool PolarReceptionCore::start(const PolarReceptionSettings& settings, PolarPict
     resetRows();
     m_saved = false;
     m_firstTick = true;
-    m_lastStateShown = settings.decoder.autosave ? PolarState::AutosaveWaiting
-                                                 : PolarState::WaitingForImage;
+    m_lastStateShown =
+        settings.decoder.autosave ? PolarState::AutosaveWaiting : PolarState::WaitingForImage;
     m_lastDelayShown = -1;
     setSaveMark(false);
     buttons(false, false);
@@ -124,11 +124,20 @@ void PolarReceptionCore::poll(long long nowUtc) {
     // Lines keep coming while the signal is gone (the decoder reads on in step),
     // so the silence is judged after every copy, not only when none came: a
     // source faster than real time never leaves a poll without lines.
+    // A picture begun since the last poll starts without marks of its own.
+    if (state() == PolarState::ReadingImage && m_lastStateShown != PolarState::ReadingImage) {
+        m_picture->clearSignalGaps();
+        m_gapsShown.clear();
+    }
     copyNewLines();
+    if (state() == PolarState::ReadingImage)
+        showGaps();
     if (state() == PolarState::ReadingImage && m_lineCount > 0 &&
         (shared.noSignalCount.load(std::memory_order_acquire) >= kNoSignalLimit ||
-         shared.syncLost.load(std::memory_order_acquire)))
+         shared.syncLost.load(std::memory_order_acquire))) {
+        m_picture->endedBySilence(m_picture->ascending() ? m_row + 1 : m_row - 1);
         endPicture(false);
+    }
 
     const int s = state();
     if (s != m_lastStateShown || s == PolarState::Delaying)
@@ -146,9 +155,12 @@ void PolarReceptionCore::copyNewLines() {
             break;
         if (m_cursor >= slotCount)
             m_cursor = 0;
-        if (!shared.ring.copySlot(m_cursor, m_line))
+        bool withoutSignal = false;
+        if (!shared.ring.copySlot(m_cursor, m_line, &withoutSignal))
             break;
         m_picture->storeRow(m_row, m_line);
+        if (withoutSignal)
+            m_picture->markRowWithoutSignal(m_row);
         if (m_events.lineStored)
             m_events.lineStored(m_row);
         if (++m_cursor >= slotCount)
@@ -166,6 +178,16 @@ void PolarReceptionCore::copyNewLines() {
             endPicture(false);
         }
     }
+}
+
+// "Reading image" with the stretches read without signal so far.
+void PolarReceptionCore::showGaps() {
+    const QString gaps = m_picture->signalGaps().describe();
+    if (gaps == m_gapsShown)
+        return;
+    m_gapsShown = gaps;
+    status(gaps.isEmpty() ? QStringLiteral("Reading image")
+                          : QStringLiteral("Reading image - ") + gaps);
 }
 
 void PolarReceptionCore::showState(int s) {
@@ -208,6 +230,7 @@ void PolarReceptionCore::showState(int s) {
 
 void PolarReceptionCore::endPicture(bool stopping) {
     PolarShared& shared = m_decoder->shared();
+    m_lastReport = m_picture->signalGaps().describe();
     shared.noSignalCount.store(0, std::memory_order_release);
     m_picture->setLineCount(m_lineCount);
     m_picture->setFirstLineTime(shared.pictureStartTime.load(std::memory_order_acquire));
@@ -221,7 +244,7 @@ void PolarReceptionCore::endPicture(bool stopping) {
         if (m_saveMark && m_lineCount > kMinSavedLines)
             saveNow();
         if (!stopping)
-            status(QStringLiteral("Reception Complete"));
+            status(withReport(QStringLiteral("Reception Complete")));
         return;
     }
     if (m_running)
@@ -233,10 +256,15 @@ void PolarReceptionCore::endPicture(bool stopping) {
             savePicture();
         m_saved = true;
         if (!stopping)
-            status(QStringLiteral("Autosave : Waiting..."));
+            status(withReport(QStringLiteral("Autosave : Waiting...")));
     }
     if (m_settings.decoder.sharedPort && m_events.releasePort)
         m_events.releasePort();
+}
+
+// A status text, followed by the last picture's stretches without signal.
+QString PolarReceptionCore::withReport(const QString& text) const {
+    return m_lastReport.isEmpty() ? text : text + QStringLiteral(" - last picture ") + m_lastReport;
 }
 
 void PolarReceptionCore::startNow(long long nowUtc) {
@@ -248,6 +276,8 @@ void PolarReceptionCore::startNow(long long nowUtc) {
     PolarShared& shared = m_decoder->shared();
     shared.ring.setLastSlot(-1);
     resetRows();
+    m_picture->clearSignalGaps();
+    m_gapsShown.clear();
     shared.pictureStartTime.store(nowUtc, std::memory_order_release);
     // The decoder's running start search ends at this change and reading
     // begins at once.
@@ -288,8 +318,8 @@ bool PolarReceptionCore::saveNow() {
 bool PolarReceptionCore::savePicture() {
     if (!m_picture || m_lineCount <= kMinSavedLines)
         return false;
-    const QString name =
-        platform::safeFileName(m_picture->title(m_settings.displayLocalTime), QStringLiteral("Polar"));
+    const QString name = platform::safeFileName(m_picture->title(m_settings.displayLocalTime),
+                                                QStringLiteral("Polar"));
     const QString path = QDir(m_settings.saveDirectory).filePath(name + QStringLiteral(".NOA"));
     if (!writeNoaFile(path, *m_picture))
         return false;

@@ -36,7 +36,8 @@ struct PolarReceptionEvents {
     std::function<void(int row)> lineStored;
     // Reading began (the title follows the first-line time).
     std::function<void()> readingStarted;
-    // A picture ended: the picture holds its line count, direction and time.
+    // A picture ended: the picture holds its line count, direction, time and
+    // the rows it received without signal (signalGaps()).
     std::function<void(bool stopping)> pictureEnded;
     std::function<void(const QString& path)> pictureSaved;
     // The level meter's peak while a level window watches it.
@@ -85,6 +86,9 @@ public:
     int state() const;
     // Where the last picture was saved (empty before the first).
     QString lastSavedPath() const { return m_lastSaved; }
+    // How the last picture ended: empty when clean, else its "incomplete: rows
+    // a–b without signal" (the picture's signalGaps() hold the rows).
+    QString lastPictureReport() const { return m_lastReport; }
 
     PolarDecoder& decoder() { return *m_decoder; }
     // The level window is attached: pass it the peak at every poll.
@@ -98,6 +102,8 @@ private:
     void copyNewLines();
     void endPicture(bool stopping);
     void showState(int state);
+    void showGaps();
+    QString withReport(const QString& text) const;
     bool savePicture();
 
     PolarReceptionEvents m_events;
@@ -116,6 +122,8 @@ private:
     int m_lastStateShown = PolarState::Ended;
     int m_lastDelayShown = -1;
     QString m_lastSaved;
+    QString m_lastReport;
+    QString m_gapsShown;
 };
 
 } // namespace polar

@@ -68,8 +68,10 @@ void PolarStreamDecoder::poll() {
     if (!m_begun || m_lines != before)
         return;
     // Nothing new: has the signal or the sync gone?
-    if ((s.noSignalCount.load() >= kNoSignalLimit || s.syncLost.load()) && m_lines > 0)
+    if ((s.noSignalCount.load() >= kNoSignalLimit || s.syncLost.load()) && m_lines > 0) {
+        m_picture->endedBySilence(m_parameters.ascending ? m_row + 1 : m_row - 1);
         endPicture();
+    }
 }
 
 void PolarStreamDecoder::copyPublished(bool includingLast) {
@@ -79,8 +81,11 @@ void PolarStreamDecoder::copyPublished(bool includingLast) {
         const int last = s.ring.lastSlot();
         if (last < 0 || (m_cursor == last && !includingLast))
             break;
-        s.ring.copySlot(m_cursor, m_line);
+        bool withoutSignal = false;
+        s.ring.copySlot(m_cursor, m_line, &withoutSignal);
         m_picture->storeRow(m_row, m_line);
+        if (withoutSignal)
+            m_picture->markRowWithoutSignal(m_row);
         const bool wasLast = m_cursor == last;
         m_cursor = (m_cursor + 1) % slotCount;
         m_picture->setLineCount(++m_lines);

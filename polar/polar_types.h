@@ -35,9 +35,11 @@ struct PolarGeometry {
     constexpr int blockBytes() const { return lineWidth * rowsPerBlock; }
 };
 
-constexpr PolarGeometry kNoaaGeometry{kNoaa, 2080, 100, 2400, 100};
-constexpr PolarGeometry kMeteorGeometry{kMeteor, 2400, 100, 2400, 100};
-constexpr PolarGeometry kOkeanGeometry{kOkean, 1200, 200, 4800, 200};
+// The ring holds a whole picture, so a window held up for as long as a pass
+// lasts still finds every line of it.
+constexpr PolarGeometry kNoaaGeometry{kNoaa, 2080, 2400, 2400, 100};
+constexpr PolarGeometry kMeteorGeometry{kMeteor, 2400, 2400, 2400, 100};
+constexpr PolarGeometry kOkeanGeometry{kOkean, 1200, 4800, 4800, 200};
 
 // The geometry of a type; a code outside 3..5 is taken as NOAA so that nothing is
 // ever addressed beyond the 24 blocks.

@@ -1,6 +1,7 @@
 #include "geo_decoder.h"
 
 #include "line_resampler.h"
+#include "signal_gaps.h"
 #include "tone_detector.h"
 
 #include <QDateTime>
@@ -211,46 +212,76 @@ GeoDecoder::Outcome GeoDecoder::readLines(std::uint8_t* buffer) {
     m_slip.restart();
     const bool meteosatLayout = m_pictureType == GeoSatellite::Meteosat;
     const bool watchStopTone = m_pictureType == GeoSatellite::Goes;
+    // Line k of the transmission is line n counted from the top of the picture.
+    auto lineFromTop = [&](int k) { return meteosatLayout ? kGeoHeight - 1 - k : k; };
+    auto rowOf = [&](int k) {
+        return buffer + static_cast<std::ptrdiff_t>(kGeoHeight - 1 - lineFromTop(k)) * kGeoWidth;
+    };
     bool previousStopTone = false;
-    for (int k = 0; k < kGeoHeight; ++k) {
-        if (!alive())
-            return Outcome::Stopped;
-        if (m_outputs.state.load(std::memory_order_acquire) != GeoState::ReadingImage)
-            return Outcome::Abandoned;
-        if (!takeLine())
-            return Outcome::Stopped;
+    const int breaks = m_source.streamBreaks();
+    Outcome outcome = Outcome::Complete;
+    int k = 0;
+    for (; k < kGeoHeight; ++k) {
+        if (!alive()) {
+            outcome = Outcome::Stopped;
+            break;
+        }
+        if (m_outputs.state.load(std::memory_order_acquire) != GeoState::ReadingImage) {
+            outcome = Outcome::Abandoned;
+            break;
+        }
+        const std::uint64_t lostBefore = m_source.lostSamples();
+        if (!takeLine()) {
+            outcome = Outcome::Stopped;
+            break;
+        }
+        if (m_source.streamBreaks() != breaks) {
+            // A reopened port streams from wherever the satellite now is: the
+            // picture ends here and the next one is found by its start tone.
+            outcome = Outcome::Cut;
+            break;
+        }
+        // Silence filled in for blocks that never came, or a carrier gone quiet.
+        const bool withoutSignal = m_source.lostSamples() != lostBefore || isSilentLine(m_line);
         resampleLine(m_line, m_pixels);
         if (meteosatLayout) {
             // Meteosat scans from the bottom of the picture upwards and each line
             // from right to left.
-            std::uint8_t* row = buffer + static_cast<std::ptrdiff_t>(k) * kGeoWidth;
-            std::reverse_copy(m_pixels.begin(), m_pixels.end(), row);
-            m_outputs.lastLine.store(kGeoHeight - 1 - k, std::memory_order_release);
+            std::reverse_copy(m_pixels.begin(), m_pixels.end(), rowOf(k));
         } else {
-            std::uint8_t* row =
-                buffer + static_cast<std::ptrdiff_t>(kGeoHeight - 1 - k) * kGeoWidth;
-            std::memcpy(row, m_pixels.data(), kGeoWidth);
-            m_outputs.lastLine.store(k, std::memory_order_release);
+            std::memcpy(rowOf(k), m_pixels.data(), kGeoWidth);
         }
+        m_outputs.publishLine(lineFromTop(k), buffer, withoutSignal);
         if (watchStopTone) {
             const bool stopTone = isStopToneLine(m_line);
             if (stopTone && previousStopTone) {
                 // The picture ends here; the rows it never sent are black.
-                std::memset(buffer, 0, static_cast<std::size_t>(kGeoHeight - 1 - k) * kGeoWidth);
-                m_outputs.lastLine.store(kGeoHeight - 1, std::memory_order_release);
+                for (int rest = k + 1; rest < kGeoHeight; ++rest) {
+                    std::memset(rowOf(rest), 0, kGeoWidth);
+                    m_outputs.publishLine(lineFromTop(rest), buffer);
+                }
+                k = kGeoHeight;
                 break;
             }
             previousStopTone = stopTone;
         }
     }
+    if (k < kGeoHeight) {
+        // Cut short (stopped, the recording ended, the port lent away): the rows
+        // never read are black and marked, and the picture is still handed over,
+        // so that nothing that was started disappears without a word.
+        for (int rest = k; rest < kGeoHeight; ++rest) {
+            std::memset(rowOf(rest), 0, kGeoWidth);
+            m_outputs.publishLine(lineFromTop(rest), buffer, true);
+        }
+    }
     // Handed over whole before the state says the picture is over: the window
     // saves this copy, never the buffer the next picture is read into.
-    if (m_outputs.state.load(std::memory_order_acquire) == GeoState::ReadingImage)
-        m_outputs.publishFinished(buffer);
+    m_outputs.publishFinished(buffer);
     int expected = GeoState::ReadingImage;
     m_outputs.state.compare_exchange_strong(expected, GeoState::WaitingForTone,
                                             std::memory_order_acq_rel);
-    return Outcome::Complete;
+    return outcome;
 }
 
 } // namespace receiver

@@ -37,7 +37,8 @@ class GeoDecoder {
 public:
     enum class Outcome {
         Complete,  // 800 lines, or a GOES picture ended by its stop tone
-        Abandoned, // the port was lent away mid-picture; the picture is dropped
+        Abandoned, // the port was lent away, or no picture had begun
+        Cut,       // the stream broke off and began again; the rest is marked
         Stopped,   // the worker was stopped or the stream ended
     };
 
@@ -45,6 +46,8 @@ public:
                GeoDecoderEnvironment& environment);
 
     // Waits for the next picture and reads it into buffer (kGeoPixels bytes).
+    // Every picture begun is handed over through GeoOutputs::publishFinished,
+    // a cut one with its unread rows black and marked without signal.
     Outcome receivePicture(std::uint8_t* buffer);
 
 private:

@@ -1,5 +1,8 @@
 #include "geo_outputs.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace receiver {
 
 PictureText GeoOutputs::pictureText() const {
@@ -18,6 +21,7 @@ bool GeoOutputs::publishHeader(const QString& name, const QString& title, GeoSat
     if (state.load(std::memory_order_acquire) != expected)
         return false;
     m_text = {name.left(kMaxNameChars), title.left(kMaxTitleChars)};
+    beginPicture();
     pictureType.store(static_cast<int>(layout), std::memory_order_release);
     lastLine.store(lineBeforeFirst(layout), std::memory_order_release);
     return state.compare_exchange_strong(expected, GeoState::ReadingImage,
@@ -33,34 +37,73 @@ bool GeoOutputs::startNow() {
         if (state.compare_exchange_weak(current, GeoState::ReadingImage,
                                         std::memory_order_acq_rel)) {
             m_text = {QStringLiteral("ASYNC"), QString()};
+            beginPicture();
             return true;
         }
     }
     return false;
 }
 
-std::shared_ptr<std::uint8_t[]> GeoOutputs::buffer() const {
-    std::lock_guard lock(m_mutex);
-    return m_buffer;
+void GeoOutputs::beginPicture() {
+    m_gaps.clear();
+    ++m_pictureSerial;
 }
 
-void GeoOutputs::setBuffer(std::shared_ptr<std::uint8_t[]> buffer) {
+void GeoOutputs::publishLine(int line, const std::uint8_t* buffer, bool withoutSignal) {
+    if (line < 0 || line >= kGeoHeight)
+        return;
+    const auto offset = static_cast<std::size_t>(kGeoHeight - 1 - line) * kGeoWidth;
     std::lock_guard lock(m_mutex);
-    m_buffer = std::move(buffer);
+    if (m_lines.size() != static_cast<std::size_t>(kGeoPixels))
+        m_lines.assign(kGeoPixels, 0);
+    std::copy_n(buffer + offset, kGeoWidth, m_lines.begin() + static_cast<std::ptrdiff_t>(offset));
+    if (withoutSignal)
+        m_gaps.addRow(line);
+    lastLine.store(line, std::memory_order_release);
+}
+
+bool GeoOutputs::copyLine(int line, std::span<std::uint8_t> out) const {
+    if (line < 0 || line >= kGeoHeight || out.size() < static_cast<std::size_t>(kGeoWidth))
+        return false;
+    std::lock_guard lock(m_mutex);
+    if (m_lines.size() != static_cast<std::size_t>(kGeoPixels))
+        return false;
+    const auto offset = static_cast<std::size_t>(kGeoHeight - 1 - line) * kGeoWidth;
+    std::copy_n(m_lines.begin() + static_cast<std::ptrdiff_t>(offset), kGeoWidth, out.begin());
+    return true;
+}
+
+SignalGaps GeoOutputs::gaps() const {
+    std::lock_guard lock(m_mutex);
+    return m_gaps;
+}
+
+int GeoOutputs::pictureSerial() const {
+    std::lock_guard lock(m_mutex);
+    return m_pictureSerial;
 }
 
 void GeoOutputs::publishFinished(const std::uint8_t* buffer) {
+    FinishedPicture finished;
+    finished.pixels.assign(buffer, buffer + kGeoPixels);
     std::lock_guard lock(m_mutex);
-    m_finished.pixels.assign(buffer, buffer + kGeoPixels);
-    m_finished.text = m_text;
-    m_finished.pictureType = pictureType.load(std::memory_order_acquire);
-    m_finished.startTimeMs = startTimeMs.load(std::memory_order_acquire);
-    ++m_finished.serial;
+    finished.text = m_text;
+    finished.gaps = m_gaps;
+    finished.pictureType = pictureType.load(std::memory_order_acquire);
+    finished.startTimeMs = startTimeMs.load(std::memory_order_acquire);
+    finished.serial = ++m_finishedSerial;
+    finished.pictureSerial = m_pictureSerial;
+    m_finished.push_back(std::move(finished));
+    while (m_finished.size() > kFinishedQueue)
+        m_finished.pop_front();
 }
 
-FinishedPicture GeoOutputs::finishedPicture() const {
+std::vector<FinishedPicture> GeoOutputs::takeFinished() {
     std::lock_guard lock(m_mutex);
-    return m_finished;
+    std::vector<FinishedPicture> out(std::make_move_iterator(m_finished.begin()),
+                                     std::make_move_iterator(m_finished.end()));
+    m_finished.clear();
+    return out;
 }
 
 } // namespace receiver

@@ -4,18 +4,22 @@
 // line, and the picture's name, title, start time and satellite type.
 //
 // Written by the worker thread; read by the user-interface thread, which also
-// writes the state for an unsynchronised start. A buffer line is stored before
-// its index is published (release/acquire on lastLine), and the name and title
-// are set before the state turns to ReadingImage.
+// writes the state for an unsynchronised start. The worker reads into a buffer
+// of its own; each finished line is copied out under the lock before its index
+// is published, and the window copies lines out under the same lock, so no
+// pixel is ever read while it is written, however far the window lags. The name
+// and title are set before the state turns to ReadingImage.
 
 #include "geo_types.h"
+#include "signal_gaps.h"
 
 #include <QString>
 
 #include <atomic>
 #include <cstdint>
-#include <memory>
+#include <deque>
 #include <mutex>
+#include <span>
 #include <vector>
 
 namespace receiver {
@@ -36,6 +40,12 @@ struct FinishedPicture {
     long long startTimeMs = 0;
     // Counts the pictures finished since the worker started; 0 before the first.
     int serial = 0;
+    // The count of pictures begun when this one began (see pictureSerial()).
+    int pictureSerial = 0;
+    // Lines read without signal, counted from the top of the picture; a picture
+    // with any is incomplete and is reported as such, never as a clean one.
+    SignalGaps gaps;
+    bool complete() const { return gaps.empty(); }
 };
 
 class GeoOutputs {
@@ -70,22 +80,38 @@ public:
         return layout == GeoSatellite::Meteosat ? kGeoHeight : -1;
     }
 
-    // The picture buffer, 840 x 800 bytes, rows bottom-up; empty outside a
-    // reception. The reader keeps its copy of the pointer while it reads.
-    std::shared_ptr<std::uint8_t[]> buffer() const;
-    void setBuffer(std::shared_ptr<std::uint8_t[]> buffer);
+    // Worker: line n (counted from the top, as lastLine) of the picture in
+    // buffer is complete; it is copied out and lastLine becomes n. A line read
+    // without signal is marked in the picture's gaps.
+    void publishLine(int line, const std::uint8_t* buffer, bool withoutSignal = false);
+    // User-interface thread: copies published line n (kGeoWidth bytes). False
+    // when no line has been published yet or out is too small.
+    bool copyLine(int line, std::span<std::uint8_t> out) const;
+    // The stretches without signal of the picture being read.
+    SignalGaps gaps() const;
+    // Counts the pictures begun (headers taken and unsynchronised starts), so the
+    // window notices a new picture even when it missed the states in between.
+    int pictureSerial() const;
 
-    // Worker: the picture in buffer is complete; a copy is kept for the window
-    // before the state goes back to waiting.
+    // Worker: the picture in buffer has ended (read to its end, cut by a stop or
+    // the end of a recording, or given up for a suspension); its copy waits for
+    // the window with the rest of the queue.
     void publishFinished(const std::uint8_t* buffer);
-    // The last picture finished (serial 0 when none has been).
-    FinishedPicture finishedPicture() const;
+    // The pictures finished since the last call, oldest first. The queue holds
+    // the last kFinishedQueue; a window stalled for longer loses the oldest.
+    std::vector<FinishedPicture> takeFinished();
+    static constexpr std::size_t kFinishedQueue = 8;
 
 private:
+    void beginPicture();
+
     mutable std::mutex m_mutex;
     PictureText m_text;
-    std::shared_ptr<std::uint8_t[]> m_buffer;
-    FinishedPicture m_finished;
+    std::vector<std::uint8_t> m_lines;
+    SignalGaps m_gaps;
+    int m_pictureSerial = 0;
+    int m_finishedSerial = 0;
+    std::deque<FinishedPicture> m_finished;
 };
 
 } // namespace receiver

@@ -22,6 +22,8 @@ public:
         m_link.takeSamples(out);
         return m_signal.running();
     }
+    std::uint64_t lostSamples() const override { return m_link.lostSamples(); }
+    int streamBreaks() const override { return m_link.reopenCount(); }
     bool running() override { return m_signal.running(); }
     bool pauseMs(int ms) override { return m_signal.pauseMs(ms); }
     void afterToneWindow() override { m_link.SelectInput(false); }
@@ -99,6 +101,7 @@ void GeoWorker::startUp() {
 
 void GeoWorker::run() {
     CReceiverLink& link = *m_link;
+    link.setReselect([&link] { link.SelectInput(true); });
     Result result = Result::Ended;
     if (!link.Open(m_settings.sharedPort)) {
         result = Result::NoData;
@@ -108,12 +111,10 @@ void GeoWorker::run() {
         if (!buffer) {
             result = Result::NoMemory;
         } else {
-            m_outputs.setBuffer(buffer);
             LinkEnvironment environment(link, m_signal);
             GeoDecoder decoder(environment, m_outputs, m_settings.decoder, environment);
             while (m_signal.running())
                 decoder.receivePicture(buffer.get());
-            m_outputs.setBuffer(nullptr);
         }
     }
     link.Close();

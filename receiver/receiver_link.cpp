@@ -19,6 +19,12 @@ constexpr int kDataTestBytes = 10;
 constexpr int kReplyBytes = 20;
 // A block's worth of time at 4800 samples a second.
 constexpr int kBlockMs = 125;
+constexpr int kSamplesPerSecond = 4800;
+// An outage stands for at most this much of the stream; past it the pictures it
+// cut are long over.
+constexpr int kMaxOutageSamples = kSamplesPerSecond * 3600;
+// A port that has gone is looked for again this often.
+constexpr auto kReopenInterval = std::chrono::seconds(1);
 
 constexpr std::uint8_t kResetAndIdentify[4] = {0x0D, 0x0C, 0x0E, 0x0E};
 constexpr const char* kTypeCText = "KX72.9";
@@ -235,8 +241,10 @@ bool CReceiverLink::readExactly(std::span<std::uint8_t> buffer, int timeoutMs) {
             continue;
         }
         got += static_cast<std::size_t>(m_port->read(buffer.subspan(got), slice));
-        if (m_port->lastError() != 0)
+        if (m_port->lastError() != 0 || !m_port->isOpen()) {
+            m_portFailed = true;
             return false;
+        }
     }
     return true;
 }
@@ -265,7 +273,18 @@ bool CReceiverLink::ReadBlock(std::span<std::uint8_t> buffer) {
 void CReceiverLink::takeSamples(std::span<std::uint8_t> out) {
     std::size_t done = 0;
     while (done < out.size()) {
+        if (m_lostLeft > 0) {
+            // Silence for the time the receiver sent nothing we could read: the
+            // old block served again would be saved as picture content.
+            const std::size_t n = std::min(out.size() - done, static_cast<std::size_t>(m_lostLeft));
+            std::memset(out.data() + done, 0, n);
+            done += n;
+            m_lostLeft -= static_cast<int>(n);
+            m_lostSamples += n;
+            continue;
+        }
         if (m_samplesLeft == 0) {
+            const auto began = Clock::now();
             bool fresh = false;
             for (int attempt = 0; attempt < kReadAttempts && m_signal.running(); ++attempt) {
                 if (ReadBlock(m_scratch)) {
@@ -273,13 +292,11 @@ void CReceiverLink::takeSamples(std::span<std::uint8_t> out) {
                     break;
                 }
             }
-            if (fresh) {
-                m_block = m_scratch;
-            } else {
-                // A port that fails at once (the device has gone) would otherwise
-                // spin; the old block stands in for the time it would have taken.
-                m_signal.pauseMs(kBlockMs);
+            if (!fresh) {
+                m_lostLeft = standInForFailedBlock(began);
+                continue;
             }
+            m_block = m_scratch;
             m_samplesLeft = kBlockSize;
         }
         const std::size_t from = static_cast<std::size_t>(kBlockSize - m_samplesLeft);
@@ -288,6 +305,61 @@ void CReceiverLink::takeSamples(std::span<std::uint8_t> out) {
         done += n;
         m_samplesLeft -= static_cast<int>(n);
     }
+}
+
+int CReceiverLink::standInForFailedBlock(Clock::time_point attemptsBegan) {
+    // A port that fails at once (the device has gone) would otherwise spin.
+    const auto spent = Clock::now() - attemptsBegan;
+    if (spent < std::chrono::milliseconds(kBlockMs))
+        m_signal.pauseMs(static_cast<int>(
+            kBlockMs - std::chrono::duration_cast<std::chrono::milliseconds>(spent).count()));
+    reopenGonePort();
+    const long long ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - attemptsBegan).count();
+    const long long samples = ms * kSamplesPerSecond * std::max(1, m_settings.streamSpeed) / 1000;
+    return static_cast<int>(std::clamp<long long>(samples, kBlockSize, kMaxOutageSamples));
+}
+
+void CReceiverLink::reopenGonePort() {
+    if (!m_portFailed || !m_signal.running())
+        return;
+    const auto now = Clock::now();
+    if (m_lastReopen != Clock::time_point{} && now - m_lastReopen < kReopenInterval)
+        return;
+    m_lastReopen = now;
+    {
+        std::lock_guard lock(PortShareTable::criticalSection());
+        if (m_borrowed) {
+            // The owner reopens; the borrower reads through whatever it opened.
+            if (m_share && m_share->port && m_share->port != m_port && m_share->port->isOpen()) {
+                m_port = m_share->port;
+                m_portFailed = false;
+                ++m_reopens;
+            }
+            return;
+        }
+        const QString path = m_settings.devicePath.isEmpty()
+                                 ? platform::serialDevicePath(m_settings.portIndex)
+                                 : m_settings.devicePath;
+        // The old handle is dead; it must be let go before the device (the same
+        // one plugged in again) can be had exclusively.
+        if (m_port)
+            m_port->close();
+        auto port = std::make_shared<platform::SerialPort>();
+        if (!port->open(path))
+            return;
+        m_port = port;
+        if (m_share)
+            m_share->port = port;
+    }
+    platform::SerialLineSettings line;
+    line.baud = 57600;
+    m_port->configure(line);
+    m_portFailed = false;
+    m_samplesLeft = 0;
+    ++m_reopens;
+    if (m_reselect)
+        m_reselect();
 }
 
 std::uint8_t CReceiverLink::NextSample() {

@@ -16,6 +16,7 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -40,6 +41,10 @@ struct LinkSettings {
     QString levelName = QStringLiteral("Meteosat");
     // How long one read may wait for its bytes.
     int readTimeoutMs = 5000;
+    // How many times faster than real time the stream comes (1 for an
+    // interface; a simulator may play faster). An outage stands for its length
+    // in samples at this pace.
+    int streamSpeed = 1;
     // Local time of day; the channel schedule follows it.
     std::function<QTime()> clock;
     // True while the GPS reader is using this link's port.
@@ -71,8 +76,25 @@ public:
     bool WriteCommand(std::span<const std::uint8_t> bytes);
     void Close();
 
-    // NextSample for a run of samples at once.
+    // NextSample for a run of samples at once. When every attempt at a block
+    // fails, silence stands in for the time the attempts took (see
+    // standInForFailedBlock), so that a decoder stays in step with the
+    // satellite through an outage.
     void takeSamples(std::span<std::uint8_t> out);
+    // Samples takeSamples has served that the receiver never delivered.
+    std::uint64_t lostSamples() const { return m_lostSamples; }
+    // How often the port has been reopened (or, for a borrower, taken up again)
+    // after the device had gone.
+    int reopenCount() const { return m_reopens; }
+    // After every attempt at a block has failed (the first began at
+    // attemptsBegan): waits out the rest of a block's time when the attempts
+    // failed at once, tries to reopen a port that has gone (at most once a
+    // second), and returns how many samples the outage stood for: the time the
+    // attempts took at 4800 samples a second, at least one block.
+    int standInForFailedBlock(std::chrono::steady_clock::time_point attemptsBegan);
+    // Sent after the port has been reopened: the interface may have been switched
+    // off and on, so the input and channel are selected again.
+    void setReselect(std::function<void()> reselect) { m_reselect = std::move(reselect); }
     void purgeInput();
 
     bool dataPresent() const { return m_dataPresent.load(std::memory_order_acquire); }
@@ -120,6 +142,7 @@ public:
 private:
     bool openFresh();
     bool openDevice(std::shared_ptr<SampleDevice> device);
+    void reopenGonePort();
     bool readExactly(std::span<std::uint8_t> buffer, int timeoutMs);
     QTime now() const;
 
@@ -141,6 +164,14 @@ private:
     std::array<std::uint8_t, kBlockSize> m_block{};
     std::array<std::uint8_t, kBlockSize> m_scratch{};
     int m_samplesLeft = 0;
+    // Silence still to serve for an outage, and all served so far.
+    int m_lostLeft = 0;
+    std::uint64_t m_lostSamples = 0;
+    int m_reopens = 0;
+    // The port reported an error (the device has gone), not just a silence.
+    bool m_portFailed = false;
+    std::chrono::steady_clock::time_point m_lastReopen{};
+    std::function<void()> m_reselect;
     int m_lastMinute = -1;
     int m_lastHour = -1;
 

@@ -16,6 +16,13 @@ public:
     // of a recording, or the worker has been stopped); what out then holds is of
     // no use.
     virtual bool take(std::span<std::uint8_t> out) = 0;
+    // Samples served so far that the receiver never delivered (silence standing
+    // in for the time of a failed read); a line that holds any is without signal.
+    virtual std::uint64_t lostSamples() const { return 0; }
+    // How often the stream broke off and began again (the port reopened after
+    // the device had gone); what follows a break has no known place in the
+    // picture that was being read.
+    virtual int streamBreaks() const { return 0; }
 };
 
 // A recorded stream held in memory; owned by one thread.

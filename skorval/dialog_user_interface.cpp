@@ -8,8 +8,15 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
+#include <QProgressDialog>
 #include <QThread>
+#include <QTimer>
+
+#include <algorithm>
+#include <atomic>
+#include <thread>
 
 namespace skorval {
 
@@ -104,6 +111,54 @@ DialogUserInterface::chooseInternetLocation(const std::vector<std::string>& entr
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     return dialog.url();
+}
+
+Download
+DialogUserInterface::runDownload(const std::function<Download(DownloadControl&)>& download) {
+    constexpr int kRefreshMs = 100;
+    DownloadControl control;
+    Download result;
+    std::atomic<bool> done{false};
+
+    QProgressDialog progress(QStringLiteral("Downloading..."), QStringLiteral("Cancel"), 0, 0,
+                             parentWindow());
+    progress.setWindowTitle(QStringLiteral("Internet Update"));
+    progress.setWindowModality(Qt::ApplicationModal);
+    progress.setAutoClose(false);
+    progress.setAutoReset(false);
+    progress.setMinimumDuration(0);
+    QEventLoop loop;
+    QObject::connect(&progress, &QProgressDialog::canceled, &loop, [&] {
+        control.cancel.store(true, std::memory_order_release);
+        progress.setLabelText(QStringLiteral("Cancelling..."));
+    });
+    QTimer refresh;
+    refresh.setInterval(kRefreshMs);
+    QObject::connect(&refresh, &QTimer::timeout, &loop, [&] {
+        if (done.load(std::memory_order_acquire)) {
+            loop.quit();
+            return;
+        }
+        if (control.cancel.load(std::memory_order_acquire))
+            return;
+        const qint64 received = control.received.load(std::memory_order_relaxed);
+        const qint64 expected = control.expected.load(std::memory_order_relaxed);
+        if (expected > 0) {
+            progress.setMaximum(1000);
+            progress.setValue(static_cast<int>(std::min<qint64>(1000, received * 1000 / expected)));
+        }
+        progress.setLabelText(QStringLiteral("Downloading... %1 bytes").arg(received));
+    });
+
+    std::thread worker([&] {
+        result = download(control);
+        done.store(true, std::memory_order_release);
+    });
+    progress.show();
+    refresh.start();
+    loop.exec();
+    worker.join();
+    return result;
 }
 
 ProgressSink& DialogUserInterface::openProgress() {

@@ -35,6 +35,9 @@ public:
     std::optional<std::string> chooseSaveFile(const std::string& suggestedName) override;
     std::optional<std::string>
     chooseInternetLocation(const std::vector<std::string>& entries) override;
+    // A progress window with Cancel while the download runs on its own thread;
+    // the window's events (the reception polls among them) go on meanwhile.
+    Download runDownload(const std::function<Download(DownloadControl&)>& download) override;
     ProgressSink& openProgress() override;
     void closeProgress() override;
 

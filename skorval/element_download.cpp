@@ -35,6 +35,16 @@ std::size_t collect(char* data, std::size_t size, std::size_t count, void* user)
     return n;
 }
 
+// libcurl's progress callback: passes the counts on and stops the transfer on a
+// cancel.
+int reportProgress(void* user, curl_off_t expected, curl_off_t received, curl_off_t, curl_off_t) {
+    auto* control = static_cast<DownloadControl*>(user);
+    control->received.store(static_cast<qint64>(received), std::memory_order_relaxed);
+    control->expected.store(expected > 0 ? static_cast<qint64>(expected) : -1,
+                            std::memory_order_relaxed);
+    return control->cancel.load(std::memory_order_acquire) ? 1 : 0;
+}
+
 struct EasyDeleter {
     void operator()(CURL* h) const { curl_easy_cleanup(h); }
 };
@@ -74,7 +84,8 @@ bool isFetchableUrl(const std::string& url) {
     return ok;
 }
 
-Download downloadUrl(const std::string& url, bool text, const DownloadLimits& limits) {
+Download downloadUrl(const std::string& url, bool text, const DownloadLimits& limits,
+                     DownloadControl* control) {
     Download result;
     if (!isFetchableUrl(url)) {
         result.error = "not an http, https or ftp address";
@@ -114,6 +125,11 @@ Download downloadUrl(const std::string& url, bool text, const DownloadLimits& li
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, collect);
     curl_easy_setopt(h, CURLOPT_WRITEDATA, &transfer);
     curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errorText);
+    if (control) {
+        curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, reportProgress);
+        curl_easy_setopt(h, CURLOPT_XFERINFODATA, control);
+        curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+    }
 
     const CURLcode code = curl_easy_perform(h);
     long response = 0;
@@ -128,6 +144,11 @@ Download downloadUrl(const std::string& url, bool text, const DownloadLimits& li
         return result;
     }
     result.error = errorText[0] != '\0' ? errorText : curl_easy_strerror(code);
+    if (code == CURLE_ABORTED_BY_CALLBACK) {
+        result.outcome = Download::Outcome::Cancelled;
+        result.bytes.clear();
+        return result;
+    }
     // Found the file and then lost it: the server had answered with the file
     // (bytes came, or an HTTP success status) before the transfer ended.
     const bool opened = !result.bytes.isEmpty() || transfer.overflowed ||

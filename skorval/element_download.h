@@ -9,6 +9,7 @@
 
 #include <QByteArray>
 
+#include <atomic>
 #include <string>
 
 namespace skorval {
@@ -30,17 +31,30 @@ struct Download {
         BrokenOff,
         // Not a URL we fetch, the server cannot be reached, or it has no such file.
         NotOpened,
+        // The user cancelled it; what arrived is of no use.
+        Cancelled,
     };
     Outcome outcome = Outcome::NotOpened;
     QByteArray bytes;
     std::string error; // the client's description of a failure
 };
 
+// Between a download running on a thread of its own and the window that shows
+// its progress: the window asks it to stop, the download says how far it is.
+struct DownloadControl {
+    std::atomic<bool> cancel{false};
+    std::atomic<qint64> received{0};
+    // The size the server announced, or -1.
+    std::atomic<qint64> expected{-1};
+};
+
 // Whether the text is an absolute http, https or ftp URL; nothing else is fetched.
 bool isFetchableUrl(const std::string& url);
 
 // Fetches the URL. Text files come over FTP in ASCII mode; binary files as they
-// are.
-Download downloadUrl(const std::string& url, bool text, const DownloadLimits& limits = {});
+// are. With a control the transfer reports its progress there and ends soon
+// after a cancel (the outcome is then Cancelled). May run on any thread.
+Download downloadUrl(const std::string& url, bool text, const DownloadLimits& limits = {},
+                     DownloadControl* control = nullptr);
 
 } // namespace skorval

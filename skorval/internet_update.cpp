@@ -82,7 +82,13 @@ int internetUpdateAction(OrbitLibrary& library, UserInterface& ui, std::uint32_t
         return 0;
 
     const bool text = kind != UpdateKind::Database;
-    const Download download = fetch ? fetch(*url, text) : downloadUrl(*url, text);
+    const std::string address = *url;
+    const Download download = ui.runDownload([&fetch, address, text](DownloadControl& control) {
+        return fetch ? fetch(address, text) : downloadUrl(address, text, {}, &control);
+    });
+    // A cancelled download ends the update as a cancelled dialog does.
+    if (download.outcome == Download::Outcome::Cancelled)
+        return 0;
     if (download.outcome == Download::Outcome::NotOpened) {
         ui.showMessage(1036, {}, MessageIcon::Stop);
         return 0;

@@ -3,8 +3,8 @@
 // whole-database warning, the choice of location from URLLIST.TXT, the download
 // into UPDATE.XXX, the matching reader and the messages 1036 to 1039.
 //
-// Runs on the hosts' user-interface thread; the download blocks it, within the
-// downloader's time limits.
+// Runs on the hosts' user-interface thread; the download itself runs on a
+// thread of its own (UserInterface::runDownload), which the user may cancel.
 
 #include "element_download.h"
 #include "orbit_library.h"
@@ -16,7 +16,8 @@
 
 namespace skorval {
 
-// Fetches a URL; text asks for a text transfer. The tests may put a stub here.
+// Fetches a URL; text asks for a text transfer. The tests may put a stub here;
+// it runs where the interface's runDownload runs it.
 using Fetcher = std::function<Download(const std::string& url, bool text)>;
 
 // The downloaded file's name, written in the station directory and left there

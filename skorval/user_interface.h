@@ -7,6 +7,7 @@
 //
 // Called on the hosts' user-interface thread only.
 
+#include "element_download.h"
 #include "elements_form.h"
 #include "progress_sink.h"
 #include "skorval_messages.h"
@@ -61,6 +62,13 @@ public:
     chooseInternetLocation(const std::vector<std::string>& entries) {
         (void)entries;
         return std::nullopt;
+    }
+    // Runs a download and returns what it brought; here and now by default. The
+    // dialogs run it on a thread of its own behind a progress window with
+    // Cancel, so the window thread goes on drawing and receiving meanwhile.
+    virtual Download runDownload(const std::function<Download(DownloadControl&)>& download) {
+        DownloadControl control;
+        return download(control);
     }
     // The "Auto Update" window: opened before a parse, closed after it.
     virtual ProgressSink& openProgress() { return m_noProgress; }

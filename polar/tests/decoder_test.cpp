@@ -257,7 +257,7 @@ TEST(NoaaLines, FullPictureWrapsToSlotZeroWithoutANewSearch) {
     EXPECT_EQ(run.core.counters().pictureSearches, 1);
     const int first = stored[0].second;
     for (std::size_t j = 0; j < stored.size(); ++j) {
-        ASSERT_EQ(stored[j].first, static_cast<int>(j % 100)) << j;
+        ASSERT_EQ(stored[j].first, static_cast<int>(j % kNoaaGeometry.ringSlots)) << j;
         ASSERT_EQ(stored[j].second, static_cast<int>((first + j) % 251)) << j;
     }
     // The end command went out between the 2400th line and the next.

@@ -289,3 +289,22 @@ TEST(EndToEnd, SilenceAndNoiseGiveNoPicture) {
         EXPECT_TRUE(PolarStreamDecoder(p, kStartMs).decode(Bytes(599, 200)).empty()) << type;
     }
 }
+
+TEST(EndToEnd, PassGoingSilentHalfWayIsKeptWithItsSilentRowsMarked) {
+    synth::AptPass pass;
+    pass.lines = 160;
+    Bytes samples = synth::synthesizeApt(pass);
+    // The squelch closes half-way through: a faint rustle near black.
+    for (std::size_t i = 80 * 2400; i < samples.size(); ++i)
+        samples[i] = static_cast<std::uint8_t>(i % 3);
+    PolarParameters p;
+    p.satelliteName = QStringLiteral("NOAA 19");
+    auto picture = decodeOne(onTheAir(samples), p);
+    ASSERT_TRUE(picture);
+    const receiver::SignalGaps& gaps = picture->signalGaps();
+    ASSERT_EQ(gaps.rows().size(), 1u) << gaps.describe().toStdString();
+    EXPECT_GE(gaps.rows().front().first, 76);
+    EXPECT_LE(gaps.rows().front().first, 81);
+    EXPECT_EQ(gaps.rows().front().last, picture->lineCount() - 1);
+    EXPECT_TRUE(gaps.describe().startsWith(QStringLiteral("incomplete: rows ")));
+}

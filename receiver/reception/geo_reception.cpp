@@ -138,6 +138,7 @@ void CGeoReception::StartReception(CHalvexView* liveView) {
     receiver::GeoWorkerSettings ws;
     ws.link.portIndex = m_settings.portIndex;
     ws.link.devicePath = m_settings.devicePath;
+    ws.link.streamSpeed = m_settings.streamSpeed;
     ws.link.input = m_settings.input;
     ws.link.channelMode = m_settings.channelMode;
     ws.link.channelSchedule = ChannelSchedule::load().toBytes();
@@ -296,38 +297,84 @@ void CGeoReception::Poll() {
         break;
     }
     receiver::CReceiverLink* l = m_worker->link();
-    // A port that has gone away (the interface unplugged or switched off) fails
-    // every read at once; the stale samples it leaves are no picture.
-    if (l && l->readFailuresInARow() >= kLostBlocksForNoData) {
-        stopWithMessage(halvex::msg::kNoDataPresent);
-        return;
-    }
+    // The port gave data once: an outage (a silent or unplugged interface) is
+    // waited out, the worker reopening the port, and only shown meanwhile.
+    showOutage(l && l->readFailuresInARow() > 0);
     if (m_levelWindow && l)
         m_levelWindow(l->levelControl().displayedPeak());
-    drawNewLines();
+    // Finished pictures first, whole and in order, however long this thread was
+    // held up: each is the worker's own copy with the name it was read under.
+    for (const receiver::FinishedPicture& finished : m_worker->outputs().takeFinished())
+        pictureComplete(finished);
     const int state = m_worker->outputs().state.load(std::memory_order_acquire);
     if (state != m_lastState)
         stateChanged(state);
+    else if (state == GeoState::ReadingImage &&
+             m_worker->outputs().pictureSerial() != m_readingSerial)
+        readingStarted(); // a whole picture went by between two polls
+    drawNewLines();
+    if (m_lastState == GeoState::ReadingImage && !m_showingNoData)
+        showReadingText();
+}
+
+void CGeoReception::showOutage(bool noData) {
+    if (noData == m_showingNoData)
+        return;
+    m_showingNoData = noData;
+    if (noData) {
+        status(QStringLiteral("No data from the receiver interface - waiting"));
+        return;
+    }
+    switch (m_lastState) {
+    case GeoState::WaitingForTone:
+        status(QStringLiteral("Waiting for start tone"));
+        break;
+    case GeoState::Synchronizing:
+        status(QStringLiteral("Synchronizing..."));
+        break;
+    case GeoState::Suspended:
+        status(QStringLiteral("Reception Suspended"));
+        break;
+    case GeoState::ReadingImage:
+        m_gapsShown = QStringLiteral("-"); // shown afresh below
+        showReadingText();
+        break;
+    default:
+        break;
+    }
+}
+
+// "Reading image : TITLE", and the stretches read without signal so far.
+void CGeoReception::showReadingText() {
+    const QString gaps = m_worker->outputs().gaps().describe();
+    if (gaps == m_gapsShown)
+        return;
+    m_gapsShown = gaps;
+    QString text = m_pictureName == kAsyncName
+                       ? QStringLiteral("Reading Image (Unsynchronized)")
+                       : QStringLiteral("Reading image : ") + m_pictureTitle;
+    if (!gaps.isEmpty())
+        text += QStringLiteral(" - ") + gaps;
+    status(text);
 }
 
 void CGeoReception::drawNewLines() {
     if (!m_liveView)
         return;
     CHalvexDoc* doc = m_liveView->document();
-    const auto buffer = m_worker->outputs().buffer();
-    if (!doc || !buffer)
+    if (!doc)
         return;
-    const int last = m_worker->outputs().lastLine.load(std::memory_order_acquire);
+    const receiver::GeoOutputs& outputs = m_worker->outputs();
+    const int last = outputs.lastLine.load(std::memory_order_acquire);
     if (last < -1 || last > receiver::kGeoHeight)
         return;
-    const bool meteosat = m_worker->outputs().pictureType.load(std::memory_order_acquire) ==
+    const bool meteosat = outputs.pictureType.load(std::memory_order_acquire) ==
                           static_cast<int>(receiver::GeoSatellite::Meteosat);
     auto draw = [&](int n) {
         const int row = receiver::kGeoHeight - 1 - n;
         std::span<std::uint8_t> target = doc->picture().bufferRow(row);
-        std::memcpy(target.data(),
-                    buffer.get() + static_cast<std::ptrdiff_t>(row) * receiver::kGeoWidth,
-                    receiver::kGeoWidth);
+        if (!outputs.copyLine(n, target))
+            return;
         if (m_overlayLoaded && m_overlay)
             m_overlay->burnRow(target, n);
         m_liveView->updateLine(n);
@@ -350,15 +397,14 @@ void CGeoReception::drawNewLines() {
 }
 
 void CGeoReception::stateChanged(int state) {
-    const int previous = m_lastState;
     m_lastState = state;
+    // Finished pictures come whole through the worker's queue (Poll), not from
+    // this change, which a stalled window may never see.
     switch (state) {
     case GeoState::WaitingForTone:
-        // Only the end of a picture being read completes it: a return from a
-        // suspension or from a phasing that failed brings no new picture.
-        if (previous == GeoState::ReadingImage)
-            pictureComplete();
-        status(QStringLiteral("Waiting for start tone"));
+        status(m_lastReport.isEmpty()
+                   ? QStringLiteral("Waiting for start tone")
+                   : QStringLiteral("Waiting for start tone - last picture ") + m_lastReport);
         buttons(true, false);
         break;
     case GeoState::Synchronizing:
@@ -378,11 +424,11 @@ void CGeoReception::stateChanged(int state) {
 
 void CGeoReception::readingStarted() {
     const receiver::PictureText text = m_worker->outputs().pictureText();
+    m_readingSerial = m_worker->outputs().pictureSerial();
+    m_gapsShown.clear();
     m_pictureName = text.name;
     m_pictureTitle = text.title;
     m_pictureType = m_worker->outputs().pictureType.load(std::memory_order_acquire);
-    receiver::CReceiverLink* l = m_worker->link();
-    m_failuresAtStart = l ? l->readFailures() : 0;
     CHalvexDoc* doc = m_liveView ? m_liveView->document() : nullptr;
     if (text.name == kAsyncName) {
         m_overlay.reset();
@@ -393,6 +439,7 @@ void CGeoReception::readingStarted() {
             m_liveView->colours().resetToGrey();
         if (doc)
             doc->setTitle(QStringLiteral("Unsynchronized Image"));
+        m_displayedLine = lineBeforeFirst();
     } else {
         status(QStringLiteral("Reading image : ") + text.title);
         applyColourReception(text.name, m_pictureType);
@@ -445,28 +492,63 @@ void CGeoReception::applyColourReception(const QString& name, int satelliteType)
         m_liveView->colours().resetToGrey();
 }
 
-void CGeoReception::pictureComplete() {
-    // The worker's own copy of the picture it finished, with the name and title
-    // it was read with: the buffer it reads into may already hold the next one.
-    const receiver::FinishedPicture finished = m_worker->outputs().finishedPicture();
-    receiver::CReceiverLink* l = m_worker->link();
-    const bool meteosat = finished.pictureType == static_cast<int>(receiver::GeoSatellite::Meteosat);
-    const bool allDrawn =
-        meteosat ? m_displayedLine == -1 : m_displayedLine == receiver::kGeoHeight;
-    // A picture read over lost blocks holds stale samples: it is no picture.
-    const bool clean = l && l->readFailures() == m_failuresAtStart;
+std::unique_ptr<imaging::OverlayMask> CGeoReception::overlayFor(const QString& name,
+                                                                int satelliteType) const {
+    const ColourChoice choice = colourChoiceFor(name, satelliteType);
+    const bool on = (choice.channel == ColourChannel::Infrared && m_settings.overlayIR) ||
+                    (choice.channel == ColourChannel::Visible && m_settings.overlayVIS) ||
+                    (choice.channel == ColourChannel::WaterVapour && m_settings.overlayWV);
+    if (!on || choice.overlayFile.isEmpty())
+        return nullptr;
+    auto mask = std::make_unique<imaging::OverlayMask>();
+    if (!mask->load(choice.overlayFile))
+        return nullptr;
+    return mask;
+}
+
+void CGeoReception::pictureComplete(const receiver::FinishedPicture& finished) {
     CHalvexDoc* live = m_liveView ? m_liveView->document() : nullptr;
-    if (finished.serial == 0 || finished.serial == m_lastFinished || !allDrawn || !clean || !live ||
-        finished.pixels.size() != static_cast<std::size_t>(receiver::kGeoPixels))
+    if (!live || finished.pixels.size() != static_cast<std::size_t>(receiver::kGeoPixels))
         return;
-    m_lastFinished = finished.serial;
-    if (!finished.text.name.isEmpty() && finished.text.name != QLatin1String("ASYNC")) {
-        m_pictureName = finished.text.name;
-        m_pictureTitle = finished.text.title;
+    const bool async = finished.text.name.isEmpty() || finished.text.name == kAsyncName;
+    const QString name = async ? kAsyncName : finished.text.name;
+    const QString title = async ? QStringLiteral("Unsynchronized Image") : finished.text.title;
+    const int type = finished.pictureType;
+    // The picture being shown is this one unless the window was held up past its
+    // end; then its own overlay is loaded for it.
+    const bool current = finished.pictureSerial == m_readingSerial;
+    std::unique_ptr<imaging::OverlayMask> ownOverlay;
+    imaging::OverlayMask* overlay = nullptr;
+    if (!async) {
+        if (current && m_overlayLoaded)
+            overlay = m_overlay.get();
+        else if (!current && (ownOverlay = overlayFor(name, type)))
+            overlay = ownOverlay.get();
     }
-    const std::vector<std::uint8_t>& raw = finished.pixels;
+
+    // The live document takes the finished picture whole: lines the window had
+    // not drawn yet, or drew from the next picture, are its own again.
+    live->SetPictureInfo(name.toStdString(), overlay ? 1 : 0, type, title.toStdString());
+    live->setTitle(title);
+    for (int n = 0; n < receiver::kGeoHeight; ++n) {
+        const int row = receiver::kGeoHeight - 1 - n;
+        std::span<std::uint8_t> target = live->picture().bufferRow(row);
+        std::memcpy(target.data(),
+                    finished.pixels.data() + static_cast<std::ptrdiff_t>(row) * receiver::kGeoWidth,
+                    receiver::kGeoWidth);
+        if (overlay)
+            overlay->burnRow(target, n);
+    }
+    // Its lines the window had yet to draw are all in the document now.
+    if (current)
+        m_displayedLine = type == static_cast<int>(receiver::GeoSatellite::Meteosat)
+                              ? -1
+                              : receiver::kGeoHeight;
+    m_lastReport = finished.gaps.describe();
     const int startMinute = localMinuteOfDay(finished.startTimeMs);
     ++m_completed;
+    if (!m_lastReport.isEmpty())
+        status(QStringLiteral("%1 %2").arg(name, m_lastReport));
 
     for (Slot& slot : m_slots) {
         if (!slot.inUse || !slot.feed.addPicture)
@@ -475,10 +557,10 @@ void CGeoReception::pictureComplete() {
             slot.feed.wantsMinute
                 ? slot.feed.wantsMinute(startMinute) ||
                       slot.feed.wantsMinute((startMinute + 1) % ChannelSchedule::kMinutes)
-                : m_pictureName.startsWith(slot.pattern, Qt::CaseInsensitive);
+                : name.startsWith(slot.pattern, Qt::CaseInsensitive);
         if (!wanted)
             continue;
-        status(QStringLiteral("Saving Image : %1").arg(m_pictureName));
+        status(QStringLiteral("Saving Image : %1").arg(name));
         slot.feed.addPicture(*live);
     }
 
@@ -497,17 +579,24 @@ void CGeoReception::pictureComplete() {
         last->updateAllViews();
     }
 
-    if ((m_autosave && shouldSave(m_schedule, m_pictureName, startMinute)) || m_saveMark) {
-        status(QStringLiteral("Saving Image : ") + m_pictureTitle);
+    // The save mark belongs to the picture being read when it was set.
+    const bool marked = m_saveMark && current;
+    if ((m_autosave && shouldSave(m_schedule, name, startMinute)) || marked) {
+        status(QStringLiteral("Saving Image : ") + title);
         SaveRequest request;
-        request.pixels = raw;
-        request.name = m_pictureName;
-        request.title = m_pictureTitle;
-        request.satelliteType = m_pictureType;
-        request.overlay = m_overlayLoaded && m_settings.autosaveOverlay ? m_overlay.get() : nullptr;
+        request.pixels = finished.pixels;
+        request.name = name;
+        request.title = title;
+        request.satelliteType = type;
+        request.overlay = overlay && m_settings.autosaveOverlay ? overlay : nullptr;
         const QString path = savePicture(m_settings.saveDirectory, request);
         if (!path.isEmpty())
             m_lastSaved = path;
+    }
+    if (marked) {
+        m_saveMark = false;
+        if (m_host.setSaveMarked)
+            m_host.setSaveMarked(false);
     }
     live->updateAllViews();
     emit pictureCompleted();

@@ -31,6 +31,8 @@ struct GeoReceptionSettings {
     int portIndex = 0;
     // The device to open instead of COM<portIndex + 1> (tests).
     QString devicePath;
+    // The stream comes this many times faster than real time (a simulator).
+    int streamSpeed = 1;
     int polarPortIndex = 0;
     receiver::GeoSatellite satellite = receiver::GeoSatellite::Meteosat;
     bool goes8Mode = false;
@@ -86,9 +88,6 @@ public:
     static constexpr int kPollMs = 250;
     static constexpr int kSlots = 20;
     static constexpr int kMaxSlotPattern = 19;
-    // Lost blocks in a row after which the port counts as gone: a closed port
-    // fails at once, so these pass in well under a second.
-    static constexpr int kLostBlocksForNoData = 8;
 
     explicit CGeoReception(QObject* parent = nullptr);
     ~CGeoReception() override;
@@ -135,6 +134,9 @@ public:
     // Pictures completed since start-up, and the last autosave file written.
     int completedPictures() const { return m_completed; }
     QString lastSavedPath() const { return m_lastSaved; }
+    // How the last completed picture came: empty when clean, else its
+    // "incomplete: rows a–b without signal".
+    QString lastPictureReport() const { return m_lastReport; }
     // The running worker (tests act as a borrower of the port through it).
     receiver::GeoWorker* worker() { return m_running ? m_worker.get() : nullptr; }
     // A configuration is being loaded: AddSequence then does not start reception.
@@ -150,9 +152,12 @@ private:
     int lineBeforeFirst() const;
     void drawNewLines();
     void stateChanged(int state);
+    void showOutage(bool noData);
     void readingStarted();
+    void showReadingText();
     void applyColourReception(const QString& name, int satelliteType);
-    void pictureComplete();
+    std::unique_ptr<imaging::OverlayMask> overlayFor(const QString& name, int satelliteType) const;
+    void pictureComplete(const receiver::FinishedPicture& finished);
     void stopWithMessage(int messageId);
     void liveViewGone();
 
@@ -185,12 +190,15 @@ private:
     std::function<void(int)> m_levelWindow;
     bool m_startAllowed = false;
     bool m_saveAllowed = false;
-    // Lost blocks counted when the current picture began.
-    int m_failuresAtStart = 0;
+    // The worker's count of pictures begun when this window last took one up.
+    int m_readingSerial = 0;
+    // The picture read without signal so far, as shown in the status bar.
+    QString m_gapsShown;
+    // No data has come for a while; the status bar says so.
+    bool m_showingNoData = false;
     int m_completed = 0;
-    // The serial of the last finished picture handed on.
-    int m_lastFinished = 0;
     QString m_lastSaved;
+    QString m_lastReport;
     bool m_loadingConfiguration = false;
     bool m_stopping = false;
 };

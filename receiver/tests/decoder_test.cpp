@@ -114,6 +114,87 @@ TEST(GeoDecoder, MeteosatPictureIsStoredRotatedWithItsHeader) {
     // The first sample of the first line lands in the bottom-right corner.
     EXPECT_EQ(run.buffer[839], lines[0]);
     EXPECT_GT(wefax::psnr(run.seen(), sent), 35.0);
+    // Handed over whole, as a clean picture.
+    const std::vector<FinishedPicture> finished = run.outputs.takeFinished();
+    ASSERT_EQ(finished.size(), 1u);
+    EXPECT_TRUE(finished[0].complete()) << finished[0].gaps.describe().toStdString();
+    EXPECT_TRUE(
+        std::equal(finished[0].pixels.begin(), finished[0].pixels.end(), run.buffer.begin()));
+}
+
+namespace {
+
+// A recording in which a stretch never arrived: silence stands in for it and is
+// counted as lost, as the link does for blocks it could not read.
+class LossySource : public SampleSource {
+public:
+    LossySource(std::span<const std::uint8_t> samples, std::size_t lostFrom, std::size_t lostTo)
+        : m_samples(samples), m_from(lostFrom), m_to(lostTo) {}
+    bool take(std::span<std::uint8_t> out) override {
+        for (std::uint8_t& x : out) {
+            if (m_pos >= m_samples.size())
+                return false;
+            const bool lost = m_pos >= m_from && m_pos < m_to;
+            x = lost ? 0 : m_samples[m_pos];
+            m_lost += lost ? 1 : 0;
+            ++m_pos;
+        }
+        return true;
+    }
+    std::uint64_t lostSamples() const override { return m_lost; }
+
+private:
+    std::span<const std::uint8_t> m_samples;
+    std::size_t m_from, m_to, m_pos = 0;
+    std::uint64_t m_lost = 0;
+};
+
+} // namespace
+
+TEST(PictureGaps, LostStretchSilentHalfAndCutEndAreKeptAndMarked) {
+    // Meteosat lines arrive bottom-up: line k is row 799 - k from the top.
+    wefax::Samples s = wefax::preamble(GeoSatellite::Meteosat, false);
+    wefax::append(s, wefax::meteosatHeader(headerText("D2  ")));
+    const std::size_t first = s.size();
+    wefax::append(s, wefax::pictureLines(wefax::testChart(3), true));
+    wefax::append(s, wefax::flat(5000, 128));
+    auto line = [&](int k) { return first + static_cast<std::size_t>(k) * kSamplesPerLine; };
+
+    wefax::Samples faded = s;
+    for (std::size_t i = line(400); i < line(800); ++i)
+        faded[i] = static_cast<std::uint8_t>(i % 4); // a closed squelch's rustle
+    const wefax::Samples cut(s.begin(), s.begin() + static_cast<long>(line(500) + 17));
+
+    struct Case {
+        const char* what;
+        const wefax::Samples& samples;
+        std::size_t lostFrom, lostTo;
+        GeoDecoder::Outcome outcome;
+        QString report;
+    };
+    const Case cases[] = {
+        {"lost blocks", s, line(100), line(150), GeoDecoder::Outcome::Complete,
+         QStringLiteral("incomplete: rows 650\u2013699 without signal")},
+        {"silent half", faded, 0, 0, GeoDecoder::Outcome::Complete,
+         QStringLiteral("incomplete: rows 0\u2013399 without signal")},
+        {"recording ends", cut, 0, 0, GeoDecoder::Outcome::Stopped,
+         QStringLiteral("incomplete: rows 0\u2013299 without signal")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GeoOutputs outputs;
+        outputs.state = GeoState::WaitingForTone;
+        GeoDecoderEnvironment environment;
+        LossySource source(c.samples, c.lostFrom, c.lostTo);
+        GeoDecoder decoder(source, outputs, settingsFor(GeoSatellite::Meteosat), environment);
+        std::vector<std::uint8_t> buffer(kGeoPixels);
+        EXPECT_EQ(decoder.receivePicture(buffer.data()), c.outcome);
+        const std::vector<FinishedPicture> finished = outputs.takeFinished();
+        ASSERT_EQ(finished.size(), 1u);
+        EXPECT_EQ(finished[0].text.name, "D2  ");
+        EXPECT_FALSE(finished[0].complete());
+        EXPECT_EQ(finished[0].gaps.describe(), c.report);
+    }
 }
 
 TEST(GeoDecoder, GoesStopToneEndsThePictureAndBlackensTheRest) {

@@ -7,6 +7,9 @@
 
 #include "platform/serial_port.h"
 
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -232,13 +235,62 @@ TEST(GeoWorker, StopsPromptlyAfterTheDeviceGoesAwayMidPicture) {
     ASSERT_TRUE(geo.outputs().startNow());
     ASSERT_TRUE(waitFor([&] { return geo.outputs().lastLine >= 1; }));
     device.unplug();
-    // Stale samples keep the picture going without spinning or failing.
+    // Silence for the lost time keeps the picture going without spinning or failing.
     std::this_thread::sleep_for(std::chrono::milliseconds(600));
     EXPECT_EQ(geo.outputs().state, GeoState::ReadingImage);
     const auto start = Clock::now();
     geo.stop();
     EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(500));
     EXPECT_EQ(geo.outputs().state, GeoState::Ended);
+}
+
+TEST(GeoWorker, OutageIsWaitedOutThePortReopenedAndTheCutPictureKept) {
+    // The device behind a fixed name, as a serial adapter is: unplugged, then
+    // plugged in again behind the same name.
+    QTemporaryDir dir;
+    const QString name = dir.filePath(QStringLiteral("com1"));
+    FakeInterface first({.bytesPerSecond = 48000});
+    ASSERT_TRUE(QFile::link(first.devicePath(), name));
+    GeoWorker geo;
+    GeoWorkerSettings gs;
+    gs.link = linkTo(first);
+    gs.link.devicePath = name;
+    gs.link.streamSpeed = 10;
+    ASSERT_TRUE(geo.start(gs));
+    ASSERT_TRUE(waitFor(
+        [&] { return geo.outputs().state == GeoState::WaitingForTone && geo.dataPresent(); }));
+    ASSERT_TRUE(geo.outputs().startNow());
+    // Meteosat lines count down from the bottom row.
+    ASSERT_TRUE(waitFor([&] { return geo.outputs().lastLine <= 790; }));
+    first.unplug();
+    ASSERT_TRUE(waitFor([&] { return geo.link()->readFailuresInARow() > 0; }));
+    // Some ten seconds of the stream go by without data: still reading.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    EXPECT_EQ(geo.result(), GeoWorker::Result::Running);
+    EXPECT_EQ(geo.outputs().state, GeoState::ReadingImage);
+    EXPECT_TRUE(geo.outputs().takeFinished().empty());
+
+    FakeInterface second({.bytesPerSecond = 48000});
+    ASSERT_TRUE(QFile::remove(name));
+    ASSERT_TRUE(QFile::link(second.devicePath(), name));
+    std::vector<FinishedPicture> finished;
+    ASSERT_TRUE(waitFor([&] {
+        auto more = geo.outputs().takeFinished();
+        finished.insert(finished.end(), more.begin(), more.end());
+        return !finished.empty();
+    }));
+    // The picture is cut where the stream broke off and handed over with the
+    // rest marked; the worker waits for the next start tone on the new port,
+    // whose input it has selected again.
+    ASSERT_EQ(finished.size(), 1u);
+    const SignalGaps& gaps = finished[0].gaps;
+    ASSERT_EQ(gaps.rows().size(), 1u) << gaps.describe().toStdString();
+    EXPECT_EQ(gaps.rows().front().first, 0);
+    EXPECT_LT(gaps.rows().front().last, 790);
+    EXPECT_TRUE(waitFor([&] { return geo.outputs().state == GeoState::WaitingForTone; }));
+    EXPECT_TRUE(waitFor([&] { return !second.commands().empty(); }));
+    EXPECT_EQ(geo.result(), GeoWorker::Result::Running);
+    geo.stop();
 }
 
 TEST(PortTest, ReportsWhatIsAttached) {

@@ -57,20 +57,16 @@ TEST(RxsimEndToEnd, MeteosatPictureArrivesWithItsNameTitleAndContent) {
 
     using Clock = std::chrono::steady_clock;
     const auto deadline = Clock::now() + std::chrono::seconds(60);
-    bool reading = false;
     bool complete = false;
     std::vector<std::uint8_t> picture;
+    SignalGaps gaps;
     while (Clock::now() < deadline && !complete) {
-        const int state = worker.outputs().state;
-        if (state == GeoState::Ended)
+        if (worker.outputs().state == GeoState::Ended)
             break;
-        if (state == GeoState::ReadingImage)
-            reading = true;
-        if (reading && state == GeoState::WaitingForTone) {
-            // The buffer is not touched again until the next picture begins.
-            const auto buffer = worker.outputs().buffer();
-            ASSERT_TRUE(buffer);
-            picture.assign(buffer.get(), buffer.get() + kGeoPixels);
+        // The worker's own copy of the picture it finished.
+        for (FinishedPicture& finished : worker.outputs().takeFinished()) {
+            picture = std::move(finished.pixels);
+            gaps = finished.gaps;
             complete = true;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -82,6 +78,7 @@ TEST(RxsimEndToEnd, MeteosatPictureArrivesWithItsNameTitleAndContent) {
     rxsim.waitForFinished(5000);
 
     ASSERT_TRUE(complete) << "no complete picture";
+    EXPECT_TRUE(gaps.empty()) << gaps.describe().toStdString();
     EXPECT_EQ(type, InterfaceType::C);
     EXPECT_EQ(text.name, "D2  ");
     EXPECT_EQ(text.title, "D2   01-05-24 1145");

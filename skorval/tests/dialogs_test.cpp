@@ -18,13 +18,17 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressDialog>
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <functional>
+#include <thread>
 
 namespace skorval::test {
 namespace {
@@ -270,6 +274,50 @@ TEST_F(DialogExports, InternetUpdateThroughTheLocationDialog) {
     EXPECT_TRUE(QFile::exists(
         QDir(qEnvironmentVariable("KELMORTH_HOME")).filePath(QStringLiteral("UPDATE.XXX"))));
     EXPECT_FALSE(QFile::exists(work.filePath(QStringLiteral("UPDATE.XXX"))));
+}
+
+} // namespace
+} // namespace skorval::test
+
+namespace skorval::test {
+namespace {
+
+// A server that never finishes: the download runs on a thread of its own, the
+// window thread keeps serving its timers (the reception polls among them), and
+// Cancel in the progress window ends the download.
+TEST(DownloadProgress, WindowThreadRunsOnAndCancelEndsTheDownload) {
+    std::atomic<int> ticks{0};
+    QTimer ticker;
+    ticker.setInterval(10);
+    QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
+    ticker.start();
+    QTimer canceller;
+    canceller.setInterval(10);
+    QObject::connect(&canceller, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* dialog = qobject_cast<QProgressDialog*>(w);
+            if (dialog && ticks.load() >= 5)
+                emit dialog->canceled(); // as its Cancel button does
+        }
+    });
+    canceller.start();
+
+    std::thread::id downloadThread;
+    const Download result =
+        DialogUserInterface::instance().runDownload([&](DownloadControl& control) {
+            downloadThread = std::this_thread::get_id();
+            control.received.store(42);
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+            while (!control.cancel.load() && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            Download d;
+            d.outcome =
+                control.cancel.load() ? Download::Outcome::Cancelled : Download::Outcome::Complete;
+            return d;
+        });
+    EXPECT_EQ(result.outcome, Download::Outcome::Cancelled);
+    EXPECT_NE(downloadThread, std::this_thread::get_id());
+    EXPECT_GE(ticks.load(), 5);
 }
 
 } // namespace

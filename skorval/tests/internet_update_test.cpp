@@ -41,12 +41,19 @@ public:
         return url;
     }
     ProgressSink& openProgress() override { return progress; }
+    // The user presses Cancel in the download's progress window at once.
+    Download runDownload(const std::function<Download(DownloadControl&)>& download) override {
+        DownloadControl control;
+        control.cancel = cancelDownload;
+        return download(control);
+    }
 
     struct Lines : ProgressSink {
         void addLine(const std::string& line) override { lines.push_back(line); }
         std::vector<std::string> lines;
     } progress;
     bool confirmAnswer = true;
+    bool cancelDownload = false;
     std::optional<std::string> url;
     std::vector<std::string> offered;
     std::vector<int> shown;
@@ -170,6 +177,20 @@ TEST_F(InternetUpdate, WholeDatabaseNeedsExactlyTheFileSize) {
     EXPECT_EQ(update(SKORVAL_UPDATE_INTERNET | SKORVAL_UPDATE_DATABASE), 0);
     EXPECT_EQ(m_ui.shown, std::vector<int>{1039});
     EXPECT_TRUE(m_ui.offered.empty());
+}
+
+TEST_F(InternetUpdate, CancelledDownloadEndsQuietlyAndChangesNothing) {
+    const auto server = startServer(LocalServer::Kind::Http);
+    if (!server)
+        GTEST_SKIP() << "no local web server";
+    QFile::remove(QString::fromStdString(updateFile()));
+    m_ui.url = server->baseUrl().toStdString() + "twoline";
+    m_ui.cancelDownload = true;
+    const SlotArray before = m_library->database().snapshot();
+    EXPECT_EQ(update(SKORVAL_UPDATE_INTERNET | SKORVAL_UPDATE_TWO_LINE), 0);
+    EXPECT_TRUE(m_ui.shown.empty());
+    EXPECT_TRUE(sameTable(before, m_library->database().snapshot()));
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(updateFile())));
 }
 
 TEST_F(InternetUpdate, FailedDownloadsShowOnlyTheirMessageAndChangeNothing) {

@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QSet>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <optional>
@@ -147,30 +148,40 @@ int decodeGeo(const QStringList& args) {
     outputs.state = receiver::GeoState::WaitingForTone;
     receiver::GeoDecoderEnvironment environment;
     GeoDecoder decoder(input->source(), outputs, options->decoder, environment);
-    geodoc::GeoPicture picture;
+    std::vector<std::uint8_t> buffer(receiver::kGeoPixels);
     QSet<QString> used;
     int written = 0;
-    while (true) {
-        picture.clearPixels();
-        const GeoDecoder::Outcome outcome = decoder.receivePicture(picture.bits());
-        // A recording is never suspended: anything but a picture is its end.
-        if (outcome != GeoDecoder::Outcome::Complete)
-            break;
-        const receiver::PictureText text = outputs.pictureText();
-        picture.setPictureInfo(text.name.toStdString(), 0, outputs.pictureType.load(),
-                               text.title.toStdString());
-        const QString path =
-            QDir(options->outDir).filePath(fileNameFor(text.title, text.name, used));
-        QString error;
-        if (!geodoc::writeDatFile(path, picture, &error))
-            return tool::fail(kCommand, QStringLiteral("cannot write %1: %2").arg(path, error));
-        std::printf("%s\t%s\t%s\n", qPrintable(text.name), qPrintable(text.title),
-                    qPrintable(path));
-        ++written;
+    int incomplete = 0;
+    bool more = true;
+    while (more) {
+        // A recording is never suspended: anything but a picture is its end. A
+        // picture the recording cuts short is still written, marked incomplete.
+        const GeoDecoder::Outcome outcome = decoder.receivePicture(buffer.data());
+        more = outcome == GeoDecoder::Outcome::Complete || outcome == GeoDecoder::Outcome::Cut;
+        for (const receiver::FinishedPicture& finished : outputs.takeFinished()) {
+            const receiver::PictureText& text = finished.text;
+            geodoc::GeoPicture picture;
+            std::copy(finished.pixels.begin(), finished.pixels.end(), picture.bits());
+            picture.setPictureInfo(text.name.toStdString(), 0, finished.pictureType,
+                                   text.title.toStdString());
+            const QString path =
+                QDir(options->outDir).filePath(fileNameFor(text.title, text.name, used));
+            QString error;
+            if (!geodoc::writeDatFile(path, picture, &error))
+                return tool::fail(kCommand, QStringLiteral("cannot write %1: %2").arg(path, error));
+            const QString report =
+                finished.complete() ? QStringLiteral("complete") : finished.gaps.describe();
+            std::printf("%s\t%s\t%s\t%s\n", qPrintable(text.name), qPrintable(text.title),
+                        qPrintable(path), report.toUtf8().constData());
+            ++written;
+            if (!finished.complete())
+                ++incomplete;
+        }
     }
-    if (outputs.state.load() == receiver::GeoState::ReadingImage)
-        std::fprintf(stderr, "decode-geo: the stream ends inside a picture; it is not written\n");
-    std::fprintf(stderr, "decode-geo: %d picture%s\n", written, written == 1 ? "" : "s");
+    std::fprintf(stderr, "decode-geo: %d picture%s", written, written == 1 ? "" : "s");
+    if (incomplete > 0)
+        std::fprintf(stderr, ", %d incomplete", incomplete);
+    std::fprintf(stderr, "\n");
     // A recording that breaks off still gives the pictures complete before it.
     return input->reportFault(kCommand, options->stream) ? 1 : 0;
 }

@@ -209,8 +209,10 @@ int decodePolar(const QStringList& args) {
         QString error;
         if (!polar::writeNoaFile(path, *picture, &error))
             return tool::fail(kCommand, QStringLiteral("cannot write %1: %2").arg(path, error));
-        std::printf("%s\t%d lines\t%s\n", qPrintable(picture->title(false)), picture->lineCount(),
-                    qPrintable(path));
+        const QString report = picture->signalGaps().empty() ? QStringLiteral("complete")
+                                                             : picture->signalGaps().describe();
+        std::printf("%s\t%d lines\t%s\t%s\n", qPrintable(picture->title(false)),
+                    picture->lineCount(), qPrintable(path), report.toUtf8().constData());
     }
     std::fprintf(stderr, "decode-polar: %lld samples (%.1f s), %zu picture%s\n", input->samples(),
                  static_cast<double>(input->samples()) / polar::kSamplesPerSecond, pictures.size(),

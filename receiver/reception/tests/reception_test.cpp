@@ -16,11 +16,15 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
 
 using namespace reception;
 
@@ -63,23 +67,30 @@ protected:
         platform::setMessageAnswerer(nullptr);
     }
 
-    bool startSimulator(const QByteArray& scenarioText, int speed) {
+    // With a link name the device is reached through it, as a port name that
+    // stays when the simulator is started again.
+    bool startSimulator(const QByteArray& scenarioText, int speed, const QString& link = {}) {
 #ifdef KELMORTH_RXSIM
         const QString scenario = dir.filePath("one.scn");
         QFile file(scenario);
-        if (!file.open(QIODevice::WriteOnly))
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
             return false;
         file.write(scenarioText);
         file.close();
-        rxsim.start(QStringLiteral(KELMORTH_RXSIM),
-                    {"--speed", QString::number(speed), "--once", "--type", "C", scenario});
+        QStringList args{"--speed", QString::number(speed), "--once", "--type", "C"};
+        if (!link.isEmpty())
+            args << "--link" << link;
+        rxsim.start(QStringLiteral(KELMORTH_RXSIM), args << scenario);
         if (!rxsim.waitForStarted(5000) || !rxsim.waitForReadyRead(5000))
             return false;
         device = QString::fromLocal8Bit(rxsim.readLine()).trimmed();
+        if (!link.isEmpty())
+            device = link;
         return !device.isEmpty();
 #else
         (void)scenarioText;
         (void)speed;
+        (void)link;
         return false;
 #endif
     }
@@ -87,6 +98,7 @@ protected:
     GeoReceptionSettings settings() const {
         GeoReceptionSettings s;
         s.devicePath = device;
+        s.streamSpeed = 10;
         s.polarPortIndex = 1;
         s.paletteIR = QStringLiteral("over_ir.plt");
         s.paletteVIS = QStringLiteral("over_vis.plt");
@@ -122,6 +134,8 @@ protected:
 // overflows the pseudo-terminal's buffer on a slow sanitizer build.
 const QByteArray kOnePicture = "start 2024-05-01T12:00\nsignal 36\nreceiver-noise 1\n"
                                "meteosat code=D2 at=0:03 time=11:45 picture=chart\n";
+const QByteArray kLaterPicture = "start 2024-05-01T12:00\nsignal 36\nreceiver-noise 1\n"
+                                 "meteosat code=D2 at=0:03 time=11:50 picture=chart\n";
 
 } // namespace
 
@@ -146,8 +160,7 @@ TEST_F(ReceptionFixture, PictureArrivesIsSavedWithItsMaskAndMovesToLastImage) {
     EXPECT_EQ(last->title(), "Last Image");
 
     // Lines reach the live document while the picture is read.
-    ASSERT_TRUE(
-        waitFor([&] { return rx->lastState() == receiver::GeoState::ReadingImage; }, 30000))
+    ASSERT_TRUE(waitFor([&] { return rx->lastState() == receiver::GeoState::ReadingImage; }, 30000))
         << texts.join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(rx->overlayLoaded());
     EXPECT_TRUE(rx->liveView()->colours().table().colourOn());
@@ -184,7 +197,7 @@ TEST_F(ReceptionFixture, PictureArrivesIsSavedWithItsMaskAndMovesToLastImage) {
     EXPECT_TRUE(g_messages.isEmpty());
 }
 
-TEST_F(ReceptionFixture, ReturnFromSuspendedIsNoPictureAndClosingTheWindowStops) {
+TEST_F(ReceptionFixture, SuspensionHandsTheCutPictureOverOnceAndClosingTheWindowStops) {
 #ifndef KELMORTH_RXSIM
     GTEST_SKIP() << "rxsim is not part of this build";
 #endif
@@ -192,22 +205,30 @@ TEST_F(ReceptionFixture, ReturnFromSuspendedIsNoPictureAndClosingTheWindowStops)
     ASSERT_TRUE(startSimulator(kOnePicture, 10));
     rx->setSettings(settings());
     ASSERT_TRUE(rx->startCommand(true));
-    ASSERT_TRUE(
-        waitFor([&] { return rx->lastState() == receiver::GeoState::ReadingImage; }, 30000))
+    ASSERT_TRUE(waitFor([&] { return rx->lastState() == receiver::GeoState::ReadingImage; }, 30000))
         << texts.join(QLatin1Char('|')).toStdString();
 
-    // A borrower of the port suspends the reading and gives the port back.
+    // A borrower of the port suspends the reading and gives the port back: the
+    // picture it cut is kept, marked, and the return brings no further picture.
     receiver::GeoWorker* worker = rx->worker();
     ASSERT_NE(worker, nullptr);
     worker->outputs().state.store(receiver::GeoState::Suspended);
     ASSERT_TRUE(waitFor([&] { return rx->lastState() == receiver::GeoState::Suspended; }, 2000));
     EXPECT_EQ(texts.last(), "Reception Suspended");
+    ASSERT_TRUE(waitFor([&] { return rx->completedPictures() == 1; }, 5000));
+    EXPECT_TRUE(rx->lastPictureReport().startsWith("incomplete: rows 0\u2013"))
+        << rx->lastPictureReport().toStdString();
+    EXPECT_TRUE(QFileInfo::exists(QDir(station).filePath("D2   01-05-24 1145.DAT")));
     worker->outputs().state.store(receiver::GeoState::WaitingForTone);
-    ASSERT_TRUE(waitFor([&] { return texts.last() == "Waiting for start tone"; }, 2000));
+    ASSERT_TRUE(waitFor(
+        [&] {
+            return texts.last().startsWith("Waiting for start tone - last picture "
+                                           "incomplete: rows");
+        },
+        2000))
+        << texts.join(QLatin1Char('|')).toStdString();
     QTest::qWait(600);
-    EXPECT_EQ(rx->completedPictures(), 0);
-    EXPECT_TRUE(rx->lastSavedPath().isEmpty());
-    EXPECT_TRUE(QDir(station).entryList({"*.DAT"}).isEmpty());
+    EXPECT_EQ(rx->completedPictures(), 1);
 
     // Closing the live window stops reception within the worker's wait.
     QElapsedTimer t;
@@ -218,23 +239,88 @@ TEST_F(ReceptionFixture, ReturnFromSuspendedIsNoPictureAndClosingTheWindowStops)
     EXPECT_LT(t.elapsed(), 6000);
 }
 
-TEST_F(ReceptionFixture, SimulatorKilledMidPictureStopsWithNoDataAndSavesNothing) {
+TEST_F(ReceptionFixture, WindowThreadHeldUpAcrossAPictureEndSavesEachUnderItsOwnName) {
+#ifndef KELMORTH_RXSIM
+    GTEST_SKIP() << "rxsim is not part of this build";
+#endif
+    ASSERT_TRUE(
+        AutosaveSchedule::save({{QStringLiteral("d2"), kNoTime}, {QStringLiteral("d3"), kNoTime}}));
+    const QByteArray twoPictures = "start 2024-05-01T12:00\nsignal 36\nreceiver-noise 1\n"
+                                   "meteosat code=D2 at=0:03 time=11:45 picture=flat:60\n"
+                                   "meteosat code=D3 at=3:50 time=11:50 picture=flat:200\n";
+    ASSERT_TRUE(startSimulator(twoPictures, 10));
+    rx->setSettings(settings());
+    ASSERT_TRUE(rx->startCommand(true));
+    ASSERT_TRUE(waitFor([&] { return rx->lastState() == receiver::GeoState::ReadingImage; }, 30000))
+        << texts.join(QLatin1Char('|')).toStdString();
+
+    // The window thread does nothing (a dialog, a slow server) until the second
+    // picture is being read.
+    receiver::GeoWorker* worker = rx->worker();
+    ASSERT_NE(worker, nullptr);
+    QElapsedTimer held;
+    held.start();
+    while (!(worker->outputs().pictureSerial() == 2 &&
+             worker->outputs().state == receiver::GeoState::ReadingImage) &&
+           held.elapsed() < 120000)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_EQ(worker->outputs().pictureSerial(), 2);
+    EXPECT_EQ(rx->completedPictures(), 0);
+
+    // The first picture was kept whole with its own name; the window then takes
+    // up the second.
+    ASSERT_TRUE(waitFor([&] { return rx->completedPictures() == 1; }, 2000));
+    geodoc::GeoPicture first;
+    ASSERT_TRUE(geodoc::readDatFile(QDir(station).filePath("D2   01-05-24 1145.DAT"), first));
+    EXPECT_EQ(first.title(), "D2   01-05-24 1145");
+    EXPECT_NEAR(first.pixels()[400 * 840 + 400], 60, 8);
+    ASSERT_TRUE(
+        waitFor([&] { return rx->liveView()->document()->title() == "D3   01-05-24 1150"; }, 2000));
+    ASSERT_TRUE(waitFor([&] { return rx->completedPictures() == 2; }, 60000));
+    geodoc::GeoPicture second;
+    ASSERT_TRUE(geodoc::readDatFile(QDir(station).filePath("D3   01-05-24 1150.DAT"), second));
+    EXPECT_NEAR(second.pixels()[400 * 840 + 400], 200, 8);
+    EXPECT_TRUE(rx->lastPictureReport().isEmpty()) << rx->lastPictureReport().toStdString();
+    rx->StopReception();
+}
+
+TEST_F(ReceptionFixture, SimulatorRestartedMidPictureKeepsReceptionAndSavesBothPictures) {
 #ifndef KELMORTH_RXSIM
     GTEST_SKIP() << "rxsim is not part of this build";
 #endif
     ASSERT_TRUE(AutosaveSchedule::save({{QStringLiteral("d2"), kNoTime}}));
-    ASSERT_TRUE(startSimulator(kOnePicture, 10));
+    const QString link = dir.filePath("com1");
+    ASSERT_TRUE(startSimulator(kOnePicture, 10, link));
     rx->setSettings(settings());
     ASSERT_TRUE(rx->startCommand(true));
-    ASSERT_TRUE(
-        waitFor([&] { return rx->lastState() == receiver::GeoState::ReadingImage; }, 30000))
+    ASSERT_TRUE(waitFor([&] { return rx->lastState() == receiver::GeoState::ReadingImage; }, 30000))
         << texts.join(QLatin1Char('|')).toStdString();
+    ASSERT_TRUE(
+        waitFor([&] { return rx->liveView()->document()->GetPixel(420, 750) != 0; }, 10000));
     rxsim.kill();
     rxsim.waitForFinished(5000);
-    ASSERT_TRUE(waitFor([&] { return !rx->isRunning(); }, 30000));
-    EXPECT_EQ(g_messages, QList<int>{1027});
-    EXPECT_EQ(rx->completedPictures(), 0);
-    EXPECT_TRUE(QDir(station).entryList({"*.DAT"}).isEmpty());
+    // The port gave data once: the reception waits, saying that none comes.
+    ASSERT_TRUE(waitFor(
+        [&] { return texts.contains("No data from the receiver interface - waiting"); }, 10000));
+    QTest::qWait(1500);
+    EXPECT_TRUE(rx->isRunning());
+    EXPECT_TRUE(g_messages.isEmpty());
+
+    // The interface comes back behind the same name with the next picture.
+    ASSERT_TRUE(startSimulator(kLaterPicture, 10, link));
+    ASSERT_TRUE(waitFor([&] { return rx->completedPictures() == 2; }, 90000))
+        << texts.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(g_messages.isEmpty());
+    EXPECT_TRUE(rx->lastPictureReport().isEmpty()) << rx->lastPictureReport().toStdString();
+    // Each under its own name: the cut one and the whole one after it.
+    geodoc::GeoPicture cut;
+    ASSERT_TRUE(geodoc::readDatFile(QDir(station).filePath("D2   01-05-24 1145.DAT"), cut));
+    geodoc::GeoPicture whole;
+    ASSERT_TRUE(geodoc::readDatFile(QDir(station).filePath("D2   01-05-24 1150.DAT"), whole));
+    EXPECT_EQ(whole.title(), "D2   01-05-24 1150");
+    EXPECT_TRUE(texts.filter("D2   incomplete: rows 0\u2013").size() == 1)
+        << texts.join(QLatin1Char('|')).toStdString();
+    rx->StopReception();
 }
 
 TEST_F(ReceptionFixture, EmptyScheduleWarnsAndReceptionGoesOn) {
