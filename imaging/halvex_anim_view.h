@@ -9,6 +9,7 @@
 #include "anim_playback.h"
 
 #include "imaging/colour_table.h"
+#include "imaging/temperature_dialogs.h"
 #include "platform/command_target.h"
 
 #include <QPointer>
@@ -68,8 +69,17 @@ protected:
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
+    // The key of the stepped temperature slice while it is shown.
+    imaging::SteppedSliceDialog* sliceKey() const { return m_sliceKey; }
+
 private:
     void loadPalette();
+    // The stepped temperature slice over the loaded palette, and its key
+    // (halvex_anim_view_slice.cpp).
+    void applyTemperatureSteps();
+    void toggleTemperatureSlice();
+    void sliceSetup();
+    void sliceOff();
     void settingsChanged(bool paletteChanged);
     void framesChanged();
     void setReceiving(bool on);
@@ -92,4 +102,5 @@ private:
     QWidget* m_statusBar;
     QProgressBar* m_progress;
     QLabel* m_status;
+    QPointer<imaging::SteppedSliceDialog> m_sliceKey;
 };
