@@ -442,6 +442,12 @@ int CHalvexApp::ExitInstance() {
     if (m_polarReception)
         m_polarReception->StopReception();
     if (m_store) {
+        // The calibration dialog of the picture windows changes these in use.
+        const imaging::ImagingSettings& is = imaging::imagingSettings();
+        m_settings.lowTemp = is.lowTemp;
+        m_settings.lowValue = is.lowValue;
+        m_settings.highTemp = is.highTemp;
+        m_settings.highValue = is.highValue;
         writeHalvexSettings(*m_store, m_settings);
         receiver::LevelList::instance().save(receiver::LevelList::defaultPath());
         if (m_frame) {

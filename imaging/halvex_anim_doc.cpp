@@ -2,6 +2,7 @@
 
 #include "anim_commands.h"
 #include "anim_dialogs.h"
+#include "imaging_settings.h"
 
 #include "imaging/colour_algorithms.h"
 #include "imaging/imaging_settings.h"
@@ -26,6 +27,24 @@ const QString kDeleteSequenceWarning = QStringLiteral(
 
 CHalvexAnimDoc::CHalvexAnimDoc(QObject* parent) : platform::Document(parent) {
     settings().satelliteType = selectedSatellite();
+    m_calibration.loadDefault();
+}
+
+bool CHalvexAnimDoc::hasTemperatureCalibration() const {
+    const std::string& name = m_sequence.settings().imageName;
+    return m_calibration.isLoaded() && !name.empty() && name[0] == 'D';
+}
+
+int CHalvexAnimDoc::temperatureKelvin(int level) const {
+    if (!hasTemperatureCalibration())
+        return -1000;
+    const imaging::ImagingSettings& s = imaging::imagingSettings();
+    const std::string& overlay = m_sequence.settings().overlayName;
+    const bool masked =
+        QString::fromStdString(overlay).compare(QLatin1String("(NONE)"), Qt::CaseInsensitive) != 0;
+    return m_calibration.temperatureC(level, masked,
+                                      {s.lowTemp, s.lowValue, s.highTemp, s.highValue}) +
+           273;
 }
 
 CHalvexAnimDoc::~CHalvexAnimDoc() = default;

@@ -6,6 +6,7 @@
 // CHalvexAnimView.
 
 #include "anim_sequence.h"
+#include "meteosat_calibration.h"
 
 #include "platform/document.h"
 
@@ -59,6 +60,12 @@ public:
     // keep the one they have.
     void applyImageNameDefaults();
 
+    // Infrared sequences (image names beginning with 'D') read as temperatures
+    // through HALVEX.TRX and the program's two-point calibration.
+    bool hasTemperatureCalibration() const;
+    // Kelvin of a pixel level, -1000 without a calibration.
+    int temperatureKelvin(int level) const;
+
 signals:
     // The view takes the new delay, receive and rendering settings.
     void settingsChanged(bool paletteChanged);
@@ -76,4 +83,5 @@ private:
     QByteArray m_barLayout;
     bool m_changedBySequence = false;
     int m_shownPosition = 0;
+    imaging::MeteosatCalibration m_calibration;
 };

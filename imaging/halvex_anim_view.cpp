@@ -223,6 +223,7 @@ CHalvexAnimView::CHalvexAnimView(CHalvexAnimDoc* document, QWidget* parent)
 }
 
 CHalvexAnimView::~CHalvexAnimView() {
+    delete m_sliceKey.data();
     if (m_timerSlot >= 0)
         anim::FrameTimers::instance().remove(m_timerSlot);
     unregisterReception();
@@ -271,12 +272,12 @@ void CHalvexAnimView::loadPalette() {
     m_colours.reset();
     m_colours.setColourOn(true);
     const QString name = QString::fromStdString(m_document->settings().paletteName);
-    if (name.isEmpty() || name == QLatin1String(anim::kNoFile))
-        return;
     // The name as given, beside the sequence, else in the station directory; a
     // missing palette leaves grey.
-    if (!imaging::loadPaletteFile(m_document->sequence().directory().filePath(name), m_colours))
+    if (!name.isEmpty() && name != QLatin1String(anim::kNoFile) &&
+        !imaging::loadPaletteFile(m_document->sequence().directory().filePath(name), m_colours))
         imaging::loadPaletteFile(name, m_colours);
+    applyTemperatureSteps();
 }
 
 const std::vector<std::uint8_t>* CHalvexAnimView::shownFrame() {
@@ -426,6 +427,9 @@ bool CHalvexAnimView::onCommand(int id) {
         return false;
     const anim::FrameRing ring = m_document->sequence().ring();
     switch (id) {
+    case ac::kTempSlice:
+        toggleTemperatureSlice();
+        return true;
     case ac::kPause:
         m_player.paused = !m_player.paused;
         for (QAction* a : m_controls->actions())
@@ -496,6 +500,11 @@ bool CHalvexAnimView::onUpdateCommand(platform::CommandState& state) {
     if (!m_document)
         return false;
     switch (state.id) {
+    case ac::kTempSlice:
+        state.enabled = m_document->hasTemperatureCalibration();
+        state.checkable = true;
+        state.checked = m_document->settings().tempSlice;
+        return true;
     case ac::kPause:
         state.enabled = true;
         state.checkable = true;
@@ -587,6 +596,11 @@ QList<QMenu*> CHalvexAnimView::createMenus(platform::MdiFrame& frame, QWidget* m
                                  QStringLiteral("Draw country / political boundaries"));
     boundaries->setCheckable(true);
     menu->addAction(boundaries);
+    QAction* slice = action(ac::kTempSlice, QStringLiteral("Temperature &Slice"),
+                            QStringLiteral("Show Temperature variations using bright colours"));
+    slice->setCheckable(true);
+    menu->addAction(slice);
+    menu->addSeparator();
     QAction* controls = action(ac::kShowControls, QStringLiteral("Animation &Controls"),
                                QStringLiteral("Show or Hide the Animation Controller Bar"));
     controls->setCheckable(true);

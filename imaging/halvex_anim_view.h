@@ -10,6 +10,7 @@
 
 #include "imaging/boundary_map.h"
 #include "imaging/colour_table.h"
+#include "imaging/temperature_dialogs.h"
 #include "platform/command_target.h"
 
 #include <QImage>
@@ -89,8 +90,17 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 
+    // The key of the stepped temperature slice while it is shown.
+    imaging::SteppedSliceDialog* sliceKey() const { return m_sliceKey; }
+
 private:
     void loadPalette();
+    // The stepped temperature slice over the loaded palette, and its key
+    // (halvex_anim_view_slice.cpp).
+    void applyTemperatureSteps();
+    void toggleTemperatureSlice();
+    void sliceSetup();
+    void sliceOff();
     void settingsChanged(bool paletteChanged);
     void framesChanged();
     void setReceiving(bool on);
@@ -120,4 +130,5 @@ private:
     QWidget* m_statusBar;
     QProgressBar* m_progress;
     QLabel* m_status;
+    QPointer<imaging::SteppedSliceDialog> m_sliceKey;
 };

@@ -62,6 +62,7 @@ CHalvexView::CHalvexView(CHalvexDoc* document, QWidget* parent)
             &imaging::ViewColours::histogramChanged);
     connect(m_doc, &CHalvexDoc::liveChanged, this, &CHalvexView::liveChanged);
     m_doc->setExportColours([this] { return m_colours->table().bmpColours(); });
+    connect(this, &CHalvexView::calibrationRequested, this, &CHalvexView::openCalibration);
     liveChanged(m_doc->isLive());
     rebuildImage();
     updateScrollBars();
@@ -86,6 +87,7 @@ CHalvexView::CHalvexView(CHalvexDoc* document, QWidget* parent)
 
 CHalvexView::~CHalvexView() {
     delete m_curves.data();
+    delete m_slice.data();
     if (m_doc)
         m_doc->setExportColours({});
     delete m_info.data();

@@ -8,6 +8,7 @@
 #include "curves_dialog.h"
 #include "grey_curve_target.h"
 #include "info_box.h"
+#include "temperature_dialogs.h"
 #include "transect_box.h"
 #include "view_colours.h"
 #include "view_geometry.h"
@@ -91,6 +92,17 @@ public:
     // Applies a placement line read back from a configuration.
     bool applyPlacementLine(const QString& line);
 
+    // --- temperatures (halvex_view_temperatures.cpp) ---------------------------------
+    // "Temperature &Slice": on a calibrated picture not being received, while
+    // neither Set Colours nor Curves is open.
+    bool temperatureSliceAvailable() const;
+    // Builds the slice palette and shows the Slice window.
+    void temperatureSlice();
+    imaging::SliceWindow* sliceWindow() const { return m_slice; }
+    // The calibration dialog for a pixel value; OK changes the program's
+    // calibration points. True when they were changed.
+    bool openCalibration(int value);
+
     bool onCommand(int id) override;
     bool onUpdateCommand(platform::CommandState& state) override;
 
@@ -143,6 +155,7 @@ private:
     QPointer<CTransectBox> m_transect;
     std::unique_ptr<imaging::GreyCurveTarget> m_curveTarget;
     QPointer<imaging::CurvesDialog> m_curves;
+    QPointer<imaging::SliceWindow> m_slice;
     // A drag with the left button: the anchor in picture and window points.
     bool m_dragging = false;
     imaging::Point m_anchor;

@@ -72,6 +72,10 @@ bool CHalvexView::onCommand(int id) {
     case hc::kImageContrast:
         openCurves();
         return true;
+    case ic::kTemperatureSlice:
+        if (temperatureSliceAvailable())
+            temperatureSlice();
+        return true;
     case pc::kFilePrint:
     case pc::kFilePrintPreview:
         imaging::runPrintCommand(
@@ -122,6 +126,9 @@ bool CHalvexView::onUpdateCommand(platform::CommandState& state) {
         return true;
     case hc::kImageContrast:
         state.enabled = !receiving && !m_colours->setColoursOpen();
+        return true;
+    case ic::kTemperatureSlice:
+        state.enabled = temperatureSliceAvailable();
         return true;
     case pc::kFilePrint:
     case pc::kFilePrintPreview:

@@ -5,8 +5,8 @@
 // operation ends by applying the table and telling the window to repaint.
 
 #include "colour_algorithms.h"
-#include "contrast_curve.h"
 #include "colour_table.h"
+#include "contrast_curve.h"
 #include "set_colours_dialog.h"
 
 #include "platform/command_target.h"
@@ -27,7 +27,6 @@ class Document;
 namespace imaging {
 
 class ImageDocumentOps;
-
 
 // Owned by its view on the user-interface thread.
 class ViewColours : public QObject {
@@ -64,6 +63,7 @@ public:
     void setLive(bool live) { m_live = live; }
     // The Curves dialog of the contrast commands counts as open here as well.
     void setCurvesDialogOpen(bool open) { m_curvesOpen = open; }
+    bool curvesDialogOpen() const { return m_curvesOpen; }
     bool setColoursOpen() const;
     SetColoursDialog* setColoursDialog() const { return m_dialog; }
 

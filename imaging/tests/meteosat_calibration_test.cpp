@@ -30,6 +30,9 @@ TEST(MeteosatCalibration, DefaultPointsAndTheirNeighbours) {
     // The search gives the largest temperature whose value lies below the level's.
     EXPECT_EQ(cal.temperatureC(255, false, points), -101);
     EXPECT_EQ(cal.temperatureC(90, false, points), 14);
+    // Between the points the level moves linearly on the table's scale: level
+    // 156 lies at 99/165 of the way from R(-100) = 30 to R(15) = 1180, at 720.
+    EXPECT_EQ(cal.temperatureC(156, false, points), -32);
     // Beyond the table's ends.
     EXPECT_EQ(cal.temperatureC(0, false, {-100, 255, 90, 254}), 96);
     EXPECT_EQ(cal.temperatureC(255, false, {-103, 200, 15, 90}), -103);

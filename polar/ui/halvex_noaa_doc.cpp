@@ -5,7 +5,9 @@
 
 #include "polar/noa_file.h"
 #include "polar/polar_bitmap.h"
+#include "polar/polar_view_geometry.h"
 
+#include "imaging/imaging_settings.h"
 #include "imaging/meteosat_calibration.h"
 #include "platform/command_target.h"
 #include "platform/file_io.h"
@@ -14,12 +16,14 @@
 #include "platform/mdi_frame.h"
 #include "platform/message_box.h"
 #include "platform/named_file_dialog.h"
+#include "platform/station_dir.h"
 
 #include "skorval.h"
 
 #include <QFileInfo>
 #include <QMessageBox>
 
+#include <algorithm>
 #include <atomic>
 
 namespace {
@@ -260,6 +264,33 @@ void CHalvexNOAADoc::shiftGrid(int dx, int dLines) {
     updateAllViews();
 }
 
+namespace {
+
+int halfIndex(int half) {
+    return half >= 1 ? 1 : 0;
+}
+
+} // namespace
+
+int CHalvexNOAADoc::calibrateHalf(int half) {
+    if (m_picture.satelliteType() != polar::kNoaa)
+        return 0;
+    const int before = m_calibration.channel(halfIndex(half));
+    const int result =
+        m_calibration.calibrateHalf(m_picture, halfIndex(half), platform::StationDir::path());
+    if (m_calibration.channel(halfIndex(half)) != before)
+        emit titleChanged(title());
+    return result;
+}
+
+int CHalvexNOAADoc::calibrationResult(int half) const {
+    return m_calibration.result(halfIndex(half));
+}
+
+QString CHalvexNOAADoc::calibrationStatusText(int half) const {
+    return polar::statusText(m_calibration.status(halfIndex(half)));
+}
+
 QString CHalvexNOAADoc::halfChannelSuffix(int half) const {
     const int channel = halfChannel(half);
     if (channel == 1 || channel == 2)
@@ -269,13 +300,27 @@ QString CHalvexNOAADoc::halfChannelSuffix(int half) const {
     return {};
 }
 
-int CHalvexNOAADoc::halfChannel(int) const {
-    // The channel becomes known once the half's telemetry wedges are measured.
-    return 0;
+int CHalvexNOAADoc::halfChannel(int half) const {
+    return std::max(0, m_calibration.channel(halfIndex(half)));
 }
 
-int CHalvexNOAADoc::temperatureAt(int, int) const {
-    return imaging::kNoTemperature;
+int CHalvexNOAADoc::temperatureAt(int x, int value) const {
+    return halfTemperature(x >= polar::kNoaaHalfWidth ? 1 : 0, value);
+}
+
+int CHalvexNOAADoc::halfTemperature(int half, int value) const {
+    return halfTemperatureIn(half, value, imaging::imagingSettings().tempsDegF);
+}
+
+int CHalvexNOAADoc::halfTemperatureIn(int half, int value, bool fahrenheit) const {
+    if (!halfHasTemperatures(half))
+        return imaging::kNoTemperature;
+    return polar::kelvinToDisplay(m_calibration.kelvin(halfIndex(half), value), fahrenheit);
+}
+
+bool CHalvexNOAADoc::halfHasTemperatures(int half) const {
+    return m_picture.satelliteType() == polar::kNoaa &&
+           m_calibration.hasTemperatures(halfIndex(half));
 }
 
 void CHalvexNOAADoc::updateAllViews() {
@@ -322,12 +367,13 @@ int CHalvexNOAADoc::GetPixel(int x, int y) const {
     return m_picture.pixel(x, y);
 }
 
-int CHalvexNOAADoc::GetTemperature(int) const {
-    return imaging::kNoTemperature;
+int CHalvexNOAADoc::GetTemperature(int level) const {
+    return halfTemperature(polar::channelAHalf(m_picture.ascending()) / polar::kNoaaHalfWidth,
+                           level);
 }
 
 bool CHalvexNOAADoc::HasTemperatureCalibration() const {
-    return false;
+    return halfHasTemperatures(polar::channelAHalf(m_picture.ascending()) / polar::kNoaaHalfWidth);
 }
 
 int CHalvexNOAADoc::GetOverlayFlag() const {

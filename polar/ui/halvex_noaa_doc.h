@@ -8,6 +8,7 @@
 //
 // Owned by the user-interface thread.
 
+#include "polar/noaa_calibration.h"
 #include "polar/polar_grid.h"
 #include "polar/polar_picture.h"
 
@@ -79,14 +80,29 @@ public:
     // "Adjust Grid": moves the grid by projection columns and lines.
     void shiftGrid(int dx, int dLines);
 
+    // --- channels and temperatures ----------------------------------------------
+    // Halves are given by their first column (0 or 1040) or as 0 and 1.
+    // Reads the telemetry wedges of a NOAA half: its channel and, for an
+    // infrared channel, its temperature table (calibration files from the
+    // station directory). 1 built, -1 equal reference levels, 0 not calibrated
+    // (tried again when asked again). Other satellites give 0.
+    int calibrateHalf(int half);
+    int calibrationResult(int half) const;
+    // Why the half has or has no temperatures, for the user.
+    QString calibrationStatusText(int half) const;
+    const polar::NoaaCalibration& calibration() const { return m_calibration; }
     // The channel a NOAA half carries as the title shows it (" [VIS2]", " [IR4]"),
     // or nothing while the half's channel is not known.
     QString halfChannelSuffix(int half) const;
     // The temperature of a pixel value at picture column x (its half's
     // calibration), in the display unit; 1000 without one.
     int temperatureAt(int x, int value) const;
-    // The APT channel number (1..5) of the half starting at column half; 0 when
-    // not known.
+    // The temperature of a grey value in a half, in the display unit or in
+    // degrees C when asked; 1000 without one.
+    int halfTemperature(int half, int value) const;
+    int halfTemperatureIn(int half, int value, bool fahrenheit) const;
+    bool halfHasTemperatures(int half) const;
+    // The APT channel number (1..5) of the half; 0 when not known.
     int halfChannel(int half) const;
 
     // The live document of a reception: commands that change the picture wait.
@@ -112,7 +128,8 @@ public:
     void SetAreaFlag(bool flag) override;
     void MakeHistogram() override;
     int GetPixel(int x, int y) const override;
-    // No infrared calibration yet: no temperatures.
+    // The temperatures of the half holding channel A; the polar view reads those
+    // of the half it shows through halfTemperature().
     int GetTemperature(int level) const override;
     bool HasTemperatureCalibration() const override;
     int GetOverlayFlag() const override;
@@ -135,4 +152,5 @@ private:
     bool m_bitmapExport = false;
     bool m_receiving = false;
     polar::GridCalculation m_grid;
+    polar::NoaaCalibration m_calibration;
 };

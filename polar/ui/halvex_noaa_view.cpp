@@ -37,7 +37,8 @@ QMdiSubWindow* frameOf(const QWidget* view) {
 
 CHalvexNOAAView::CHalvexNOAAView(CHalvexNOAADoc* document, QWidget* parent)
     : QAbstractScrollArea(parent), m_doc(document),
-      m_geometry(document->picture().satelliteType()) {
+      m_geometry(document->picture().satelliteType()),
+      m_halfOps(*document, [this] { return m_geometry.shownHalf(); }) {
     setFrameShape(QFrame::NoFrame);
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setMouseTracking(true);
@@ -45,7 +46,7 @@ CHalvexNOAAView::CHalvexNOAAView(CHalvexNOAADoc* document, QWidget* parent)
     horizontalScrollBar()->setSingleStep(kLineStep);
     verticalScrollBar()->setSingleStep(kLineStep);
 
-    m_colours = new imaging::ViewColours(this, m_doc, m_doc);
+    m_colours = new imaging::ViewColours(this, m_doc, &m_halfOps);
     connect(m_colours, &imaging::ViewColours::changed, this, &CHalvexNOAAView::coloursChanged);
     connect(m_doc, &platform::Document::contentsChanged, this, &CHalvexNOAAView::rebuildImage);
     connect(m_doc, &CHalvexNOAADoc::histogramChanged, m_colours,
@@ -67,6 +68,9 @@ CHalvexNOAAView::CHalvexNOAAView(CHalvexNOAADoc* document, QWidget* parent)
             if (!m_placementApplied && m_doc->picture().ascending())
                 scrollToBottom();
         }
+        // A window reopened zoomed in shows its half's channel at once.
+        if (!m_receiving && m_geometry.showsHalf())
+            calibrateShownHalf(false);
         retitle();
         if (!m_receiving)
             updateVisibleHistogram();
@@ -75,6 +79,9 @@ CHalvexNOAAView::CHalvexNOAAView(CHalvexNOAADoc* document, QWidget* parent)
 
 CHalvexNOAAView::~CHalvexNOAAView() {
     delete m_curves.data();
+    delete m_slice.data();
+    // The colour table's dialogs read the document through this view's members.
+    delete m_colours;
     if (m_doc)
         m_doc->setExportColours({});
     delete m_info.data();
@@ -188,7 +195,12 @@ void CHalvexNOAAView::setZoom(int zoom, std::optional<QPoint> centreOn) {
                       double(m_geometry.zoomedHeight());
     if (zoom == 0 && m_multispectral)
         setMultispectral(false);
+    if (zoom == 0)
+        endTemperatureSlice(true);
+    const bool fromWhole = m_geometry.zoom() == 0 && zoom > 0;
     m_geometry.setZoom(zoom);
+    if (fromWhole)
+        calibrateShownHalf(false);
     fitFrame();
     updateScrollBars();
     const QSize size = viewport()->size();
@@ -232,8 +244,10 @@ void CHalvexNOAAView::setShownHalf(int firstColumn) {
 void CHalvexNOAAView::swapHalf() {
     if (!m_geometry.showsHalf() || m_multispectral)
         return;
+    endTemperatureSlice(true);
     const int before = m_geometry.shownHalf();
     m_geometry.swapHalf();
+    calibrateShownHalf(true);
     if (m_area) {
         const int shift = m_geometry.shownHalf() - before;
         m_area->translate(shift, 0);

@@ -7,6 +7,7 @@
 // rubber band, printing, the export of the shown picture and the placement line
 // of configurations. The same class shows a picture while it is received.
 
+#include "half_temperature_ops.h"
 #include "halvex_noaa_doc.h"
 
 #include "polar/polar_view_geometry.h"
@@ -15,6 +16,7 @@
 #include "imaging/curves_dialog.h"
 #include "imaging/grey_curve_target.h"
 #include "imaging/info_box.h"
+#include "imaging/temperature_dialogs.h"
 #include "imaging/transect_box.h"
 #include "imaging/view_colours.h"
 #include "platform/command_target.h"
@@ -141,6 +143,19 @@ public:
     // The latitude and longitude under the pointer, as the view shows it.
     QString positionReadout() const;
 
+    // --- temperatures (halvex_noaa_view_temperatures.cpp) -------------------------------
+    // Asks the document to read the shown NOAA half's telemetry: when forced, or
+    // when the half has not been calibrated yet.
+    void calibrateShownHalf(bool always);
+    // "Temperature &Slice": a calibrated NOAA half in view, not multispectral,
+    // neither Set Colours nor Curves open.
+    bool temperatureSliceAvailable() const;
+    void temperatureSlice();
+    // Hides an active Slice window and, when asked, returns the colours to grey.
+    void endTemperatureSlice(bool resetColours);
+    bool sliceActive() const;
+    imaging::SliceWindow* sliceWindow() const { return m_slice; }
+
     // The part of the picture in view (or the dragged area) becomes the
     // document's area histogram.
     void updateVisibleHistogram();
@@ -196,9 +211,14 @@ private:
     bool gridPress(QPoint windowPoint);
     bool gridDrag(QPoint windowPoint);
     void updateGridReadout(QPoint windowPoint);
+    // Slice commands and the colour commands that end a slice; true when the
+    // command was handled here.
+    bool temperatureCommand(int id);
+    bool temperatureUpdate(platform::CommandState& state);
 
     QPointer<CHalvexNOAADoc> m_doc;
     polar::PolarViewGeometry m_geometry;
+    HalfTemperatureOps m_halfOps;
     imaging::ViewColours* m_colours;
     QImage m_image;
     bool m_receiving = false;
@@ -224,4 +244,5 @@ private:
     bool m_placementApplied = false;
     polar::NoaaGridOverlay* m_gridOverlay = nullptr;
     QPointer<QLabel> m_readout;
+    QPointer<imaging::SliceWindow> m_slice;
 };

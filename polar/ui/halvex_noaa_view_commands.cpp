@@ -71,6 +71,7 @@ void CHalvexNOAAView::setMultispectral(bool on, bool automaticContrast) {
     if (on) {
         if (!m_geometry.showsHalf())
             return;
+        endTemperatureSlice(true);
         m_savedHalf = m_geometry.shownHalf();
         m_savedTable = m_colours->table();
         m_multispectral = true;
@@ -288,7 +289,7 @@ void CHalvexNOAAView::saveSectionCommand() {
 // --- commands ------------------------------------------------------------------------------
 
 bool CHalvexNOAAView::onCommand(int id) {
-    if (m_gridOverlay->onCommand(id))
+    if (m_gridOverlay->onCommand(id) || temperatureCommand(id))
         return true;
     const bool halfColours = m_geometry.showsHalf();
     switch (id) {
@@ -388,7 +389,7 @@ bool CHalvexNOAAView::onCommand(int id) {
 }
 
 bool CHalvexNOAAView::onUpdateCommand(platform::CommandState& state) {
-    if (m_gridOverlay->onUpdateCommand(state))
+    if (m_gridOverlay->onUpdateCommand(state) || temperatureUpdate(state))
         return true;
     const bool noaaHalf = m_geometry.showsHalf();
     switch (state.id) {

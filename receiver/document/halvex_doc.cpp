@@ -319,12 +319,16 @@ int CHalvexDoc::GetPixel(int x, int y) const {
 }
 
 int CHalvexDoc::GetTemperature(int level) const {
+    return temperatureIn(level, imaging::imagingSettings().tempsDegF);
+}
+
+int CHalvexDoc::temperatureIn(int level, bool fahrenheit) const {
     if (!HasTemperatureCalibration())
         return imaging::kNoTemperature;
     const imaging::ImagingSettings& s = imaging::imagingSettings();
     const int celsius = m_calibration.temperatureC(
         level, m_picture->overlayFlag() != 0, {s.lowTemp, s.lowValue, s.highTemp, s.highValue});
-    return imaging::toDisplayUnit(celsius, s.tempsDegF);
+    return imaging::toDisplayUnit(celsius, fahrenheit);
 }
 
 bool CHalvexDoc::HasTemperatureCalibration() const {

@@ -86,6 +86,8 @@ public:
     void MakeHistogram() override;
     int GetPixel(int x, int y) const override;
     int GetTemperature(int level) const override;
+    // The same in degrees F or C whatever the display unit (slices work in C).
+    int temperatureIn(int level, bool fahrenheit) const;
     bool HasTemperatureCalibration() const override;
     int GetOverlayFlag() const override;
     int pictureWidth() const override { return m_width; }

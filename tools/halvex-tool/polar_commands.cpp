@@ -7,7 +7,9 @@
 #include "sample_input.h"
 #include "tool_command.h"
 
+#include "platform/station_dir.h"
 #include "polar/noa_file.h"
+#include "polar/noaa_calibration.h"
 #include "polar/polar_bitmap.h"
 #include "polar/polar_stream_decoder.h"
 #include "tools/rxsim/apt_synth.h"
@@ -264,6 +266,19 @@ int polarInfo(const QStringList& args) {
     } else {
         std::printf("elements    none\n");
     }
+    if (picture.satelliteType() == polar::kNoaa) {
+        // Each half's telemetry names its channel; infrared halves get a table.
+        polar::NoaaCalibration calibration;
+        for (int half = 0; half < 2; ++half) {
+            calibration.calibrateHalf(picture, half, platform::StationDir::path());
+            const int channel = calibration.channel(half);
+            const QString name = channel >= 3   ? QStringLiteral("IR%1").arg(channel)
+                                 : channel >= 1 ? QStringLiteral("VIS%1").arg(channel)
+                                                : QStringLiteral("unknown");
+            std::printf("half %d      channel %s, %s\n", half, qPrintable(name),
+                        qPrintable(polar::statusText(calibration.status(half))));
+        }
+    }
     return 0;
 }
 
@@ -365,7 +380,8 @@ const tool::ToolCommandRegistration kDecodePolar{{
 const tool::ToolCommandRegistration kInfo{{
     "info",
     "FILE.NOA",
-    "describe a polar picture file: form, type, direction, time, lines, element set",
+    "describe a polar picture file: form, type, direction, time, lines, element set, and for "
+    "NOAA each half's channel and temperature calibration",
     polarInfo,
 }};
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 
 namespace synth {
@@ -57,6 +58,44 @@ void TestChart::renderRow(int y, int rows, std::span<std::uint8_t> out) const {
 
 void FlatPicture::renderRow(int, int, std::span<std::uint8_t> out) const {
     std::fill(out.begin(), out.end(), m_value);
+}
+
+TemperatureBands::TemperatureBands(std::vector<double> kelvins, GreyOfKelvin greyOf)
+    : m_kelvins(std::move(kelvins)) {
+    for (double k : m_kelvins)
+        m_greys.push_back(static_cast<std::uint8_t>(std::clamp(greyOf(k), 0, 255)));
+}
+
+void TemperatureBands::renderRow(int, int, std::span<std::uint8_t> out) const {
+    if (m_greys.empty()) {
+        std::fill(out.begin(), out.end(), 0);
+        return;
+    }
+    const std::size_t bands = m_greys.size();
+    for (std::size_t x = 0; x < out.size(); ++x)
+        out[x] = m_greys[std::min(bands - 1, x * bands / out.size())];
+}
+
+std::optional<std::vector<double>> parseTemperatureScene(const std::string& text) {
+    if (text.rfind("temp:", 0) != 0)
+        return std::nullopt;
+    std::vector<double> kelvins;
+    std::size_t at = 5;
+    while (at <= text.size()) {
+        const std::size_t comma = std::min(text.find(',', at), text.size());
+        const std::string field = text.substr(at, comma - at);
+        char* end = nullptr;
+        const double k = std::strtod(field.c_str(), &end);
+        if (field.empty() || end != field.c_str() + field.size() || !(k >= 150.0 && k <= 350.0))
+            return std::nullopt;
+        kelvins.push_back(k);
+        if (kelvins.size() > 64)
+            return std::nullopt;
+        at = comma + 1;
+    }
+    if (kelvins.empty())
+        return std::nullopt;
+    return kelvins;
 }
 
 RasterPicture::RasterPicture(int width, int height, std::vector<std::uint8_t> pixels)

@@ -10,7 +10,9 @@
 // Sources are immutable after construction and may be shared between threads.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -47,6 +49,25 @@ public:
 private:
     std::uint8_t m_value;
 };
+
+// A scene of known brightness temperatures: equal bands from west to east, one
+// per temperature (one band is a flat field), each painted with the grey value the
+// channel's radiometer gives that temperature.
+class TemperatureBands : public PictureSource {
+public:
+    using GreyOfKelvin = std::function<int(double kelvin)>;
+    TemperatureBands(std::vector<double> kelvins, GreyOfKelvin greyOf);
+    void renderRow(int y, int rows, std::span<std::uint8_t> out) const override;
+    const std::vector<double>& kelvins() const { return m_kelvins; }
+
+private:
+    std::vector<double> m_kelvins;
+    std::vector<std::uint8_t> m_greys;
+};
+
+// The temperatures of "temp:K[,K...]" (kelvin, 150 to 350), nothing when the text
+// is not one.
+std::optional<std::vector<double>> parseTemperatureScene(const std::string& text);
 
 // A raster held in memory, top row first, resampled bilinearly to the requested
 // size. This is how pictures rendered from product data plug in.

@@ -9,6 +9,7 @@
 #include "sample_stream.h"
 
 #include "apt_ir_model.h"
+#include "meteosat_ir_scale.h"
 
 #include <algorithm>
 #include <cmath>
@@ -220,6 +221,11 @@ WefaxPicture Programme::wefaxPicture(std::size_t index, std::uint64_t loop) cons
         if (auto earth = makeGeoEarthPicture(picture, sceneAt(utcOf(picture.time), item)))
             picture.picture = std::move(earth);
     }
+    // An infrared scene of known temperatures on the Meteosat scale, which the
+    // default two-point calibration reads back.
+    if (!item.temperaturesA.empty())
+        picture.picture =
+            std::make_shared<TemperatureBands>(item.temperaturesA, satviews::meteosatIrPixel);
     return picture;
 }
 
@@ -255,6 +261,24 @@ AptPass Programme::aptPass(std::size_t index, std::uint64_t loop) const {
         if (item.earthB)
             pass.pictureB = std::make_shared<PolarEarthPicture>(track, scene, pass.ascending,
                                                                 pass.channelB, step);
+    }
+    if (!item.temperaturesA.empty() || !item.temperaturesB.empty()) {
+        // The telemetry follows the infrared model at a typical black body, so
+        // the TEMP/POS tables read the scene back as the temperatures it shows.
+        const int step = satviews::apt::kTypicalPrtStep;
+        pass.telemetry.prtStep = step;
+        auto scene = [step](const std::vector<double>& kelvins, int channel) {
+            // Channel 6 (3B) measures as channel 3 does; a visible channel shows
+            // the scene as the long-wave window would.
+            const int physics = channel == 6 ? 3 : channel;
+            return std::make_shared<TemperatureBands>(kelvins, [physics, step](double k) {
+                return satviews::apt::sceneGrey(physics, k, step);
+            });
+        };
+        if (!item.temperaturesA.empty())
+            pass.pictureA = scene(item.temperaturesA, pass.channelA);
+        if (!item.temperaturesB.empty())
+            pass.pictureB = scene(item.temperaturesB, pass.channelB);
     }
     return pass;
 }

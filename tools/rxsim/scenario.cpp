@@ -327,6 +327,21 @@ KeyResult applyCommonKey(ScenarioItem& item, const std::string& key, const std::
             item.earthA = true;
         if (key != "pictureA")
             item.earthB = true;
+    } else if ((key == "picture" || key == "pictureA" || key == "pictureB") &&
+               value.rfind("temp:", 0) == 0) {
+        const auto kelvins = parseTemperatureScene(value);
+        if (!kelvins) {
+            p.fail("cannot use picture " + value + " (temp:K[,K...], 150 to 350 K)");
+            return KeyResult::Failed;
+        }
+        if (key != "pictureB") {
+            item.earthA = false;
+            item.temperaturesA = *kelvins;
+        }
+        if (key != "pictureA") {
+            item.earthB = false;
+            item.temperaturesB = *kelvins;
+        }
     } else if (key == "picture" || key == "pictureA" || key == "pictureB") {
         auto source = pictureNamed(value);
         if (!source) {
@@ -335,6 +350,7 @@ KeyResult applyCommonKey(ScenarioItem& item, const std::string& key, const std::
         }
         if (key != "pictureB") {
             item.earthA = false;
+            item.temperaturesA.clear();
             item.wefax.picture = source;
             item.apt.pictureA = source;
             item.meteor.picture = source;
@@ -342,6 +358,7 @@ KeyResult applyCommonKey(ScenarioItem& item, const std::string& key, const std::
         }
         if (key != "pictureA") {
             item.earthB = false;
+            item.temperaturesB.clear();
             item.apt.pictureB = source;
         }
     } else {

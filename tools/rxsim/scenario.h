@@ -67,6 +67,10 @@ struct ScenarioItem {
     bool earthA = true;
     bool earthB = true;
     bool clouds = true; // clouds=no: clear skies over the Earth pictures
+    // picture=temp:K,...: a scene of these brightness temperatures (kelvin) for
+    // an infrared channel, painted once the channel is known.
+    std::vector<double> temperaturesA;
+    std::vector<double> temperaturesB;
     WefaxPicture wefax;
     AptPass apt;
     MeteorPass meteor;

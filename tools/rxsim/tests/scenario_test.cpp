@@ -3,6 +3,9 @@
 
 #include "wefax_reference.h"
 
+#include "apt_ir_model.h"
+#include "meteosat_ir_scale.h"
+
 #include <gtest/gtest.h>
 
 TEST(Scenario, ParsesItemsSettingsAndReportsTheLineOfAnError) {
@@ -105,4 +108,30 @@ TEST(Scenario, PolarPassFadesAndLosesItsSignal) {
     // In the clear middle of the pass the sync pulses reach full white.
     programme.fill(t, 20 * 4800, line);
     EXPECT_EQ(*std::max_element(line.begin(), line.end()), 255);
+}
+
+TEST(Scenario, TemperatureScenesPaintTheirChannelsScale) {
+    synth::ScenarioError error;
+    auto s = synth::parseScenario("meteosat code=D2 picture=temp:220,300\n"
+                                  "noaa chA=2 chB=3 pictureB=temp:250 lines=10\n",
+                                  &error);
+    ASSERT_TRUE(s.has_value()) << error.message;
+    synth::Programme programme(*s, 0);
+    // Meteosat: cold cloud bright, warm ground dark, on the infrared scale.
+    const auto wefax = programme.wefaxPicture(0);
+    ASSERT_TRUE(wefax.picture);
+    std::vector<std::uint8_t> row(840);
+    wefax.picture->renderRow(400, 800, row);
+    EXPECT_EQ(row.front(), satviews::meteosatIrPixel(220.0));
+    EXPECT_EQ(row.back(), satviews::meteosatIrPixel(300.0));
+    // NOAA: the scene and the telemetry follow the infrared model.
+    const auto pass = programme.aptPass(1);
+    ASSERT_TRUE(pass.telemetry.prtStep.has_value());
+    std::vector<std::uint8_t> scan(909);
+    pass.pictureB->renderRow(5, 10, scan);
+    EXPECT_EQ(scan[400], satviews::apt::sceneGrey(3, 250.0, *pass.telemetry.prtStep));
+
+    for (const char* bad :
+         {"meteosat picture=temp:\n", "meteosat picture=temp:20\n", "noaa pictureA=temp:250,x\n"})
+        EXPECT_FALSE(synth::parseScenario(bad, &error)) << bad;
 }
