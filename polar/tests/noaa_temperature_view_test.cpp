@@ -105,7 +105,8 @@ TEST_F(NoaaTemperatureViewTest, HalvesCarryChannelsAndTheInfraredHalfReadsTemper
     const QString title = view->document()->title();
     EXPECT_EQ(sub->windowTitle(), title);
 
-    platform::CommandState slice{imaging::cmd::kTemperatureSlice};
+    platform::CommandState slice;
+    slice.id = imaging::cmd::kTemperatureSlice;
     view->setZoom(1);
     EXPECT_EQ(sub->windowTitle(), title + QStringLiteral(" [VIS2]"));
     ASSERT_TRUE(view->onUpdateCommand(slice));
