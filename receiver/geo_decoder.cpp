@@ -3,7 +3,7 @@
 #include "line_resampler.h"
 #include "tone_detector.h"
 
-#include <QDateTime>
+#include "platform/station_clock.h"
 
 #include <algorithm>
 #include <cstring>
@@ -31,7 +31,7 @@ int edgeSkip(GeoSatellite type, bool goes8) {
 } // namespace
 
 long long GeoDecoderEnvironment::nowMs() {
-    return QDateTime::currentMSecsSinceEpoch();
+    return platform::stationClockMs();
 }
 
 GeoDecoder::GeoDecoder(SampleSource& source, GeoOutputs& outputs,
