@@ -15,10 +15,13 @@ namespace {
 std::atomic<long long> g_startMs{0};
 std::atomic<long long> g_originMs{0};
 std::atomic<long long> g_speedMilli{0};
+// The stream clock: on, the samples counted, and the time of the first of them.
+std::atomic<bool> g_streamClock{false};
+std::atomic<long long> g_streamSamples{0};
+std::atomic<long long> g_streamBaseMs{-1};
+constexpr long long kSamplesPerSecond = 4800;
 
-} // namespace
-
-long long stationClockMs() {
+long long scaledClockMs() {
     const long long now = QDateTime::currentMSecsSinceEpoch();
     const long long speed = g_speedMilli.load(std::memory_order_acquire);
     if (speed <= 0)
@@ -27,7 +30,38 @@ long long stationClockMs() {
     return g_startMs.load(std::memory_order_acquire) + elapsed * speed / 1000;
 }
 
+} // namespace
+
+long long stationClockMs() {
+    if (g_streamClock.load(std::memory_order_acquire)) {
+        const long long base = g_streamBaseMs.load(std::memory_order_acquire);
+        if (base >= 0)
+            return base +
+                   g_streamSamples.load(std::memory_order_acquire) * 1000 / kSamplesPerSecond;
+    }
+    return scaledClockMs();
+}
+
+void setStreamStationClock(long long startMs, double speed, long long originMs) {
+    setScaledStationClock(startMs, speed, originMs);
+    g_streamSamples.store(0, std::memory_order_release);
+    g_streamBaseMs.store(-1, std::memory_order_release);
+    g_streamClock.store(true, std::memory_order_release);
+}
+
+void countStreamSamples(long long samples) {
+    // Until the first samples arrive the clock runs at the simulator's speed;
+    // from then on it is the stream's own.
+    if (g_streamClock.load(std::memory_order_acquire) &&
+        g_streamBaseMs.load(std::memory_order_acquire) < 0) {
+        long long expected = -1;
+        g_streamBaseMs.compare_exchange_strong(expected, scaledClockMs());
+    }
+    g_streamSamples.fetch_add(samples, std::memory_order_acq_rel);
+}
+
 void setScaledStationClock(long long startMs, double speed, long long originMs) {
+    g_streamClock.store(false, std::memory_order_release);
     g_speedMilli.store(0, std::memory_order_release);
     if (!(speed > 0))
         return;

@@ -22,6 +22,14 @@ inline long long stationClockSeconds() {
 // returns to the system clock.
 void setScaledStationClock(long long startMs, double speed, long long originMs = 0);
 
+// The clock reads startMs plus the time of the samples read from the receiver
+// interface since (4800 a second): a station fed by a simulator then keeps the
+// simulated day's time however fast the simulator manages to play it.
+// Until the first samples arrive it runs as the scaled clock below.
+void setStreamStationClock(long long startMs, double speed, long long originMs = 0);
+// The receiver links count every block of samples they read.
+void countStreamSamples(long long samples);
+
 // "START[,SPEED[,ORIGIN]]" (START as YYYY-MM-DDTHH:MM[:SS] UTC, ORIGIN in ms
 // since 1970) as set by KELMORTH_STATION_CLOCK for a station run against a
 // simulator. False, and the clock unchanged, when the text does not read.

@@ -100,6 +100,7 @@ struct ReceiveOptions {
     std::optional<long long> clockStartMs;
     double speed = 1.0;
     long long startedAtMs = 0;
+    bool streamClock = false;
 };
 
 // The tracking document that holds the automatic options, as a satellite list
@@ -477,7 +478,8 @@ int receive(const QStringList& args) {
     const char* cmd = "receive";
     const QString usage = QStringLiteral(
         "usage: receive [--port COMn] [--geo] [--polar schedule|auto] [--track FILE.trk] "
-        "[--for DURATION] [--clock YYYY-MM-DDTHH:MM[:SS] [--speed N] [--started-at MS]]");
+        "[--for DURATION] [--clock YYYY-MM-DDTHH:MM[:SS] [--speed N] [--started-at MS] "
+        "[--stream-clock]]");
     ReceiveOptions o;
     const platform::SettingsStore store(QString::fromLatin1(app::kHalvexTitle));
     const app::HalvexSettings settings = app::readHalvexSettings(store);
@@ -487,6 +489,10 @@ int receive(const QStringList& args) {
         const QString& a = args[i];
         if (a == QLatin1String("--geo")) {
             o.geo = true;
+            continue;
+        }
+        if (a == QLatin1String("--stream-clock")) {
+            o.streamClock = true;
             continue;
         }
         if (!a.startsWith(QLatin1String("--")))
@@ -541,7 +547,11 @@ int receive(const QStringList& args) {
         return tool::fail(cmd, QStringLiteral("choose --geo, --polar or both\n%1").arg(usage));
     if (o.speed != 1.0 && !o.clockStartMs)
         return tool::fail(cmd, QStringLiteral("--speed goes with --clock"));
-    if (o.clockStartMs)
+    if (o.streamClock && !o.clockStartMs)
+        return tool::fail(cmd, QStringLiteral("--stream-clock goes with --clock"));
+    if (o.clockStartMs && o.streamClock)
+        platform::setStreamStationClock(*o.clockStartMs, o.speed, o.startedAtMs);
+    else if (o.clockStartMs)
         platform::setScaledStationClock(*o.clockStartMs, o.speed, o.startedAtMs);
 
     // The station's own place for the pass predictions.
@@ -558,11 +568,12 @@ int receive(const QStringList& args) {
 const tool::ToolCommandRegistration kReceive{
     {"receive",
      "[--port COMn] [--geo] [--polar schedule|auto] [--track FILE.trk] [--for DURATION] "
-     "[--clock START [--speed N] [--started-at MS]]",
+     "[--clock START [--speed N] [--started-at MS] [--stream-clock]]",
      "an unattended station: receives by the geostationary schedule and the polar schedule or "
      "automatic passes (the tracking document's options), saves into the station directory and "
      "prints one line per event; SIGINT/SIGTERM end it cleanly. --clock runs the station clock "
-     "from START (at the system time --started-at) at --speed, to follow a simulator",
+     "from START (at the system time --started-at) at --speed, or by the samples read "
+     "(--stream-clock, 4800 a second), to follow a simulator",
      receive}};
 
 } // namespace

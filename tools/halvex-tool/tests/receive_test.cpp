@@ -141,7 +141,8 @@ TEST(UnattendedStation, HalfADayHeadlessSavesEveryScheduledPictureAndNothingElse
                     QStringLiteral("--for"), QStringLiteral("%1h").arg(kHours),
                     QStringLiteral("--clock"), QStringLiteral("2026-12-14T00:00"),
                     QStringLiteral("--speed"), QString::number(kSpeed),
-                    QStringLiteral("--started-at"), QString::number(startedAt)});
+                    QStringLiteral("--started-at"), QString::number(startedAt),
+                    QStringLiteral("--stream-clock")});
     ASSERT_TRUE(receiver.waitForStarted(10000));
     const int budgetMs = (kHours * 3600 * 1000 / kSpeed) + 120000;
     const bool finished = receiver.waitForFinished(budgetMs);
