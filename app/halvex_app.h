@@ -30,6 +30,7 @@ namespace app {
 
 class CMainFrame;
 class HalvexTrackingHost;
+class UnattendedCommands;
 
 // Owned by the user-interface thread.
 class CHalvexApp : public QObject, public platform::CommandTarget {
@@ -85,6 +86,7 @@ private:
     std::unique_ptr<CMainFrame> m_frame;
     std::unique_ptr<reception::CGeoReception> m_geoReception;
     std::unique_ptr<polar::CPolarReception> m_polarReception;
+    std::unique_ptr<UnattendedCommands> m_unattended;
     std::unique_ptr<HalvexTrackingHost> m_trackingHost;
     // "&New Sequence..." makes a document of this type.
     const platform::DocumentTemplate* m_animTemplate = nullptr;

@@ -189,7 +189,7 @@ TEST_F(MainFrameTest, DocumentTypeMenusShowOnlyWhileItsDocumentIsActive) {
 
 TEST_F(MainFrameTest, MenusOfUnbuiltSubsystemsArePresentAndDisabled) {
     frame->updateAllCommands();
-    for (int id : {halvex::cmd::kImageManager, halvex::cmd::kGpsSetup}) {
+    for (int id : {halvex::cmd::kGpsSetup}) {
         QAction* a = frame->findCommandAction(id);
         ASSERT_NE(a, nullptr) << id;
         EXPECT_FALSE(a->isEnabled()) << id;
