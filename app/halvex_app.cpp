@@ -9,6 +9,7 @@
 #include "recording_playback.h"
 #include "startup_picture.h"
 #include "tracking_host_adapter.h"
+#include "unattended_commands.h"
 
 #include "imaging/anim_document_template.h"
 #include "imaging/boundary_map.h"
@@ -245,9 +246,16 @@ void CHalvexApp::createPolarReception() {
         m_geoReception->worker()->outputs().state.compare_exchange_strong(
             expected, receiver::GeoState::WaitingForTone);
     };
+    host.geoStartupDone = [this] { return m_unattended && m_unattended->geoStartupDone(); };
+    host.suspendGeo = [this] {
+        if (m_unattended)
+            m_unattended->suspendGeo();
+    };
     m_polarReception->setHost(std::move(host));
     m_polarReception->setDialogParent(frame);
     publishPolarReceptionSettings();
+    m_unattended = std::make_unique<UnattendedCommands>(m_settings, *m_polarReception,
+                                                        *m_geoReception, *frame);
 }
 
 void CHalvexApp::createAudioSources() {
@@ -492,6 +500,8 @@ void CHalvexApp::sendIdleNotification() {
 bool CHalvexApp::onCommand(int id) {
     if (tracking::TrackingService::instance().onCommand(id))
         return true;
+    if (m_unattended && m_unattended->onCommand(id))
+        return true;
     switch (id) {
     case halvex::cmd::kGpsSetup:
         if (m_gps)
@@ -582,6 +592,8 @@ bool CHalvexApp::onUpdateCommand(platform::CommandState& state) {
     if (tracking::TrackingService::instance().onUpdateCommand(state))
         return true;
     if (tracking::elementCommandState(state))
+        return true;
+    if (m_unattended && m_unattended->onUpdateCommand(state))
         return true;
     switch (state.id) {
     case halvex::cmd::kNewSequence:

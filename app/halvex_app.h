@@ -34,6 +34,7 @@ class RecordingPlayback;
 class HalvexConfiguration;
 class HalvexGps;
 class HalvexTrackingHost;
+class UnattendedCommands;
 
 // Owned by the user-interface thread.
 class CHalvexApp : public QObject, public platform::CommandTarget {
@@ -96,6 +97,7 @@ private:
     std::unique_ptr<CMainFrame> m_frame;
     std::unique_ptr<reception::CGeoReception> m_geoReception;
     std::unique_ptr<polar::CPolarReception> m_polarReception;
+    std::unique_ptr<UnattendedCommands> m_unattended;
     std::unique_ptr<HalvexTrackingHost> m_trackingHost;
     std::unique_ptr<AudioSources> m_audioSources;
     std::unique_ptr<RecordingPlayback> m_playback;

@@ -3,6 +3,7 @@
 #include "halvex_app.h"
 #include "halvex_settings.h"
 
+#include "platform/station_clock.h"
 #include "platform/station_dir.h"
 
 #include <QApplication>
@@ -20,6 +21,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     platform::StationDir::seed(platform::StationDir::productDataDir());
+    // A station run against a simulator follows the simulated day.
+    if (const QString clock = qEnvironmentVariable("KELMORTH_STATION_CLOCK"); !clock.isEmpty())
+        platform::setStationClockFromText(clock);
 
     app::CHalvexApp halvex(qapp);
     if (!halvex.InitInstance())

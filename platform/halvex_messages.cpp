@@ -23,6 +23,7 @@ const platform::MessageTable& table() {
                         "interrupt Geostationary reception when scheduled images are due.")},
         {kStoreNewLevel, QStringLiteral("The level setting has been changed. Do you want to "
                                         "store the new level ?")},
+        {kConfirmDelete, QStringLiteral("Are you sure that you want to delete the file %1 ?")},
         {kFileDeleteFailed, QStringLiteral("Warning : File delete failed. The file may be open.")},
         {kFileRenameFailed, QStringLiteral("Warning : File rename / move failed. The file may be "
                                            "open or the new name may be invalid.")},

@@ -13,6 +13,7 @@ inline constexpr int kNoScheduleEntries = 1031;
 inline constexpr int kOldFileFormat = 1032;
 inline constexpr int kSharedSerialPort = 1033;
 inline constexpr int kStoreNewLevel = 1035;
+inline constexpr int kConfirmDelete = 1043;
 inline constexpr int kFileDeleteFailed = 1044;
 inline constexpr int kFileRenameFailed = 1045;
 

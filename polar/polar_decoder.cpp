@@ -3,10 +3,9 @@
 #include "channel_command.h"
 #include "polar_decoder_core.h"
 
+#include "platform/station_clock.h"
 #include "receiver/geo_types.h"
 #include "receiver/level_list.h"
-
-#include <QDateTime>
 
 #include <chrono>
 
@@ -50,7 +49,7 @@ public:
         const std::atomic<int>* geo = m_link.peerState();
         return geo && geo->load(std::memory_order_acquire) != receiver::GeoState::Suspended;
     }
-    long long nowMs() override { return QDateTime::currentMSecsSinceEpoch(); }
+    long long nowMs() override { return platform::stationClockMs(); }
 
 private:
     receiver::CReceiverLink& m_link;
@@ -135,8 +134,7 @@ void PolarDecoder::run() {
     });
     if (startUp()) {
         m_shared.ring.setLastSlot(-1);
-        m_shared.pictureStartTime.store(QDateTime::currentSecsSinceEpoch(),
-                                        std::memory_order_release);
+        m_shared.pictureStartTime.store(platform::stationClockSeconds(), std::memory_order_release);
         LinkEnvironment environment(*m_link, m_signal, m_shared);
         PolarDecoderCore core(m_shared, environment);
         core.run();

@@ -99,7 +99,6 @@ void PolarReceptionCore::abandon() {
 }
 
 void PolarReceptionCore::poll(long long nowUtc) {
-    (void)nowUtc; // the automatic schedule's stop time is not kept by manual reception
     PolarShared& shared = m_decoder->shared();
     if (!m_running || !shared.startupDone.load(std::memory_order_acquire))
         return;
@@ -136,6 +135,8 @@ void PolarReceptionCore::poll(long long nowUtc) {
         (shared.noSignalCount.load(std::memory_order_acquire) >= kNoSignalLimit ||
          shared.syncLost.load(std::memory_order_acquire))) {
         m_picture->endedBySilence(m_picture->ascending() ? m_row + 1 : m_row - 1);
+        endPicture(false);
+    } else if (state() == PolarState::ReadingImage && m_stopTime > 0 && nowUtc >= m_stopTime) {
         endPicture(false);
     }
 
@@ -291,6 +292,25 @@ void PolarReceptionCore::startNow(long long nowUtc) {
     m_lastStateShown = PolarState::ReadingImage;
 }
 
+void PolarReceptionCore::beginScheduledPicture(const PolarParameters& parameters,
+                                               long long entryTime, int newState) {
+    if (!m_running || !m_picture)
+        return;
+    PolarShared& shared = m_decoder->shared();
+    shared.setParameters(parameters);
+    m_picture->setSatelliteType(parameters.satelliteType);
+    m_picture->setAscending(parameters.ascending);
+    m_picture->setLineCount(0);
+    m_picture->setFirstLineTime(entryTime);
+    m_line.assign(static_cast<std::size_t>(m_picture->width()), 0);
+    resetRows();
+    m_saved = false;
+    setSaveMark(false);
+    shared.ring.setLastSlot(-1);
+    shared.pictureStartTime.store(entryTime, std::memory_order_release);
+    shared.state.store(newState, std::memory_order_release);
+}
+
 void PolarReceptionCore::toggleSaveMark() {
     if (!m_running)
         return;
@@ -321,8 +341,11 @@ bool PolarReceptionCore::savePicture() {
     const QString name = platform::safeFileName(m_picture->title(m_settings.displayLocalTime),
                                                 QStringLiteral("Polar"));
     const QString path = QDir(m_settings.saveDirectory).filePath(name + QStringLiteral(".NOA"));
-    if (!writeNoaFile(path, *m_picture))
+    if (!writeNoaFile(path, *m_picture)) {
+        if (m_events.saveFailed)
+            m_events.saveFailed(path);
         return false;
+    }
     m_lastSaved = path;
     if (m_events.pictureSaved)
         m_events.pictureSaved(path);

@@ -40,6 +40,9 @@ struct PolarReceptionEvents {
     // the rows it received without signal (signalGaps()).
     std::function<void(bool stopping)> pictureEnded;
     std::function<void(const QString& path)> pictureSaved;
+    // A picture worth saving could not be written (full disk, no rights); the
+    // reception goes on.
+    std::function<void(const QString& path)> saveFailed;
     // The level meter's peak while a level window watches it.
     std::function<void(int peak)> peak;
     // The port gave no data at start: the reception has stopped.
@@ -91,6 +94,12 @@ public:
     QString lastPictureReport() const { return m_lastReport; }
 
     PolarDecoder& decoder() { return *m_decoder; }
+    // A scheduled picture begins: the decoder takes the parameters at its next
+    // cycle, the picture starts afresh (type, direction, no lines) timed at the
+    // entry, and the reception enters state (Armed or WaitingForImage).
+    void beginScheduledPicture(const PolarParameters& parameters, long long entryTime, int state);
+    // A picture being read ends when the clock reaches stopUtc (0: never).
+    void setStopTime(long long stopUtc) { m_stopTime = stopUtc; }
     // The level window is attached: pass it the peak at every poll.
     void setWatchingLevel(bool on);
 
@@ -121,6 +130,7 @@ private:
     int m_lineCount = 0;
     int m_lastStateShown = PolarState::Ended;
     int m_lastDelayShown = -1;
+    long long m_stopTime = 0;
     QString m_lastSaved;
     QString m_lastReport;
     QString m_gapsShown;

@@ -4,7 +4,7 @@
 #include "signal_gaps.h"
 #include "tone_detector.h"
 
-#include <QDateTime>
+#include "platform/station_clock.h"
 
 #include <algorithm>
 #include <cstring>
@@ -32,7 +32,7 @@ int edgeSkip(GeoSatellite type, bool goes8) {
 } // namespace
 
 long long GeoDecoderEnvironment::nowMs() {
-    return QDateTime::currentMSecsSinceEpoch();
+    return platform::stationClockMs();
 }
 
 GeoDecoder::GeoDecoder(SampleSource& source, GeoOutputs& outputs,

@@ -2,6 +2,8 @@
 
 #include "level_list.h"
 
+#include "platform/station_clock.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstring>
@@ -264,6 +266,7 @@ bool CReceiverLink::ReadBlock(std::span<std::uint8_t> buffer) {
     m_failuresInARow.store(0, std::memory_order_release);
     if (m_device)
         applySoftwareLevel(buffer, m_level.level());
+    platform::countStreamSamples(static_cast<long long>(buffer.size()));
     m_level.processBlock(buffer, *this);
     if (m_blockObserver)
         m_blockObserver(buffer);

@@ -300,6 +300,8 @@ QList<QMenu*> CTrackDoc::createMenus(platform::MdiFrame& frame, QWidget* menuPar
     table->addSeparator();
     item(table, cmd::kAutoScheduleOptions, QStringLiteral("Auto Schedule..."),
          QStringLiteral("Set Auto Schedule options"));
+    item(table, cmd::kReceiveAutoPolar, QStringLiteral("&Receive Auto Schedule"),
+         QStringLiteral("Receive Polar images according to the current auto schedule options"));
     return {satellite, display, table};
 }
 

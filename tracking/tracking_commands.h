@@ -16,6 +16,8 @@ inline constexpr int kFast = halvex::cmd::kFastTime;
 inline constexpr int kSlip = halvex::cmd::kClockSlip;
 // The polar reception's options for a tracking window's satellites.
 inline constexpr int kAutoScheduleOptions = 32858;
+// Polar reception by those options, this window designated as their source.
+inline constexpr int kReceiveAutoPolar = 32856;
 
 // "&Satellite" menu.
 inline constexpr int kNewSatellite = 33000;

@@ -187,13 +187,8 @@ TEST_F(MainFrameTest, DocumentTypeMenusShowOnlyWhileItsDocumentIsActive) {
     EXPECT_FALSE(close->isVisible());
 }
 
-TEST_F(MainFrameTest, MenusOfUnbuiltSubsystemsArePresentAndDisabled) {
+TEST_F(MainFrameTest, SubsystemMenusArePresentAndEnabled) {
     frame->updateAllCommands();
-    for (int id : {halvex::cmd::kImageManager}) {
-        QAction* a = frame->findCommandAction(id);
-        ASSERT_NE(a, nullptr) << id;
-        EXPECT_FALSE(a->isEnabled()) << id;
-    }
     for (int id : {platform::cmd::kFileOpen, halvex::cmd::kOptions, halvex::cmd::kReceptionOptions,
                    platform::cmd::kAppAbout, halvex::cmd::kNewTrackingWindow,
                    halvex::cmd::kUserPositions, halvex::cmd::kFastTime, halvex::cmd::kGpsSetup}) {

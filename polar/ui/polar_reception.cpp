@@ -6,8 +6,7 @@
 #include "platform/halvex_messages.h"
 #include "platform/mdi_frame.h"
 #include "platform/message_box.h"
-
-#include <QDateTime>
+#include "platform/station_clock.h"
 
 namespace polar {
 
@@ -25,7 +24,7 @@ CHalvexNOAAView* viewOf(platform::MdiFrame& frame, platform::Document* doc) {
 }
 
 long long nowUtc() {
-    return QDateTime::currentSecsSinceEpoch();
+    return platform::stationClockSeconds();
 }
 
 } // namespace
@@ -50,7 +49,11 @@ CPolarReception::CPolarReception(QObject* parent) : QObject(parent) {
     events.lineStored = [this](int row) { lineStored(row); };
     events.readingStarted = [this] { readingStarted(); };
     events.pictureEnded = [this](bool stopping) { pictureEnded(stopping); };
-    events.pictureSaved = [this](const QString& path) { emit pictureSaved(path); };
+    events.pictureSaved = [this](const QString& path) {
+        if (m_scheduled)
+            m_scheduled->pictureSaved(path);
+        emit pictureSaved(path);
+    };
     events.peak = [this](int peak) {
         if (m_levelWindow)
             m_levelWindow(peak);
@@ -91,10 +94,63 @@ bool CPolarReception::startCommand() {
         return false;
     m_settings.decoder.autosave = false;
     m_settings.decoder.parameters.levelName.clear();
+    m_scheduled.reset();
+    m_scheduler.reset();
+    m_autoOptions = nullptr;
     const platform::DocumentTemplate* polar = frame->templateNamed(QStringLiteral("Polar"));
     CHalvexNOAAView* live = viewOf(*frame, frame->newDocument(polar));
     if (!live)
         return false;
+    StartReception(live);
+    return m_core.running();
+}
+
+bool CPolarReception::startUnattended(PolarMode mode, std::vector<PolarScheduleEntry> entries,
+                                      std::function<std::optional<AutoOptions>()> autoOptions,
+                                      ScheduledReceptionOptions options) {
+    if (m_core.running() || mode == PolarMode::Manual)
+        return false;
+    auto* frame = platform::MdiFrame::instance();
+    if (!frame)
+        return false;
+    const platform::DocumentTemplate* polar = frame->templateNamed(QStringLiteral("Polar"));
+    CHalvexNOAAView* live = viewOf(*frame, frame->newDocument(polar));
+    if (!live)
+        return false;
+    m_settings.decoder.autosave = true;
+    m_settings.decoder.parameters.levelName.clear();
+    m_scheduler = std::make_unique<PolarScheduler>(mode);
+    m_scheduler->setEntries(std::move(entries));
+    m_autoOptions = std::move(autoOptions);
+    m_scheduled = std::make_unique<ScheduledPolarReception>(m_core, live->document()->picture(),
+                                                            *m_scheduler);
+    options.base = m_settings.decoder.parameters;
+    options.saveDirectory = m_settings.saveDirectory;
+    m_scheduled->setOptions(std::move(options));
+    ScheduledReceptionHooks hooks;
+    hooks.geoOnSharedPort = [this] { return m_host.geoOnSamePort && m_host.geoOnSamePort(); };
+    hooks.geoStartupDone = [this] { return m_host.geoStartupDone && m_host.geoStartupDone(); };
+    hooks.suspendGeo = [this] {
+        if (m_host.suspendGeo)
+            m_host.suspendGeo();
+    };
+    hooks.resumeGeo = [this] {
+        if (m_host.resumeGeo)
+            m_host.resumeGeo();
+    };
+    hooks.status = [this](const QString& text) {
+        if (m_host.setStatus)
+            m_host.setStatus(text);
+    };
+    hooks.started = [this](const PolarScheduleEntry&) {
+        if (m_liveView) {
+            CHalvexNOAADoc* doc = m_liveView->document();
+            doc->retitle();
+            doc->updateAllViews();
+        }
+    };
+    m_scheduled->setHooks(std::move(hooks));
+    m_ticks = 0;
     StartReception(live);
     return m_core.running();
 }
@@ -184,7 +240,24 @@ void CPolarReception::ToggleSaveMark() {
 }
 
 void CPolarReception::Poll() {
-    m_core.poll(nowUtc());
+    const long long now = nowUtc();
+    m_core.poll(now);
+    if (!m_scheduled || !m_core.running())
+        return;
+    // The automatic schedule is asked for its next pass every 5 s; when its
+    // tracking window has gone, no more passes are offered.
+    if (m_scheduler->automatic() && m_ticks++ % 20 == 0 && m_autoOptions) {
+        if (const std::optional<AutoOptions> options = m_autoOptions()) {
+            const auto entry = chooseNextPass(*options, now, [](int slot, long long t, double el) {
+                return SkorvalGetNextPass(slot, static_cast<std::int32_t>(t), el, 1);
+            });
+            if (entry && m_core.state() == PolarState::AutosaveWaiting)
+                m_scheduled->offer(*entry, m_settings.displayLocalTime);
+        } else {
+            m_autoOptions = nullptr;
+        }
+    }
+    m_scheduled->tick(now);
 }
 
 void CPolarReception::AttachLevelWindow(std::function<void(int)> showPeak) {

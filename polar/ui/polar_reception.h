@@ -6,12 +6,16 @@
 // fits the window to it and saves it when asked.
 
 #include "polar/polar_reception_core.h"
+#include "polar/polar_scheduler.h"
+#include "polar/scheduled_reception.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
 
 #include <functional>
+#include <memory>
+#include <optional>
 
 class CHalvexNOAAView;
 class QWidget;
@@ -30,6 +34,10 @@ struct PolarReceptionHost {
     std::function<bool()> geoOnSamePort;
     // A geostationary reception suspended for the polar picture may go on.
     std::function<void()> resumeGeo;
+    // The geostationary reception has finished its start-up; it is to lend the
+    // shared port to a scheduled polar picture.
+    std::function<bool()> geoStartupDone;
+    std::function<void()> suspendGeo;
 };
 
 // Owned by the application; user-interface thread only.
@@ -52,6 +60,14 @@ public:
     // manual reception. False when nothing was started.
     bool startCommand();
     bool startCommandEnabled() const;
+    // A new polar window that receives unattended: by the schedule's entries,
+    // or (automatic) by the passes the automatic options give, asked every 5 s
+    // until they are no longer there (the tracking window closed). The
+    // station's deletion of old pictures comes with it.
+    bool startUnattended(PolarMode mode, std::vector<PolarScheduleEntry> entries,
+                         std::function<std::optional<AutoOptions>()> autoOptions,
+                         ScheduledReceptionOptions options);
+    PolarMode mode() const { return m_scheduler ? m_scheduler->mode() : PolarMode::Manual; }
 
     void StartReception(CHalvexNOAAView* liveView);
     void StopReception();
@@ -92,6 +108,11 @@ private:
     QTimer m_timer;
     std::function<void(int)> m_levelWindow;
     bool m_stopping = false;
+    // Unattended reception: the scheduler, its driver and the automatic source.
+    std::unique_ptr<PolarScheduler> m_scheduler;
+    std::unique_ptr<ScheduledPolarReception> m_scheduled;
+    std::function<std::optional<AutoOptions>()> m_autoOptions;
+    int m_ticks = 0;
 };
 
 } // namespace polar

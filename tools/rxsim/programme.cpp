@@ -92,6 +92,8 @@ static std::vector<std::uint8_t> demodulatedRecording(const std::string& path, s
 
 Programme::Programme(Scenario scenario, std::time_t startUtc, std::string* error)
     : m_scenario(std::move(scenario)), m_startUtc(m_scenario.startUtc.value_or(startUtc)) {
+    for (ScenarioItem& pass : predictedPassItems(m_scenario, m_startUtc, error))
+        m_scenario.items.push_back(std::move(pass));
     m_recordings.resize(m_scenario.items.size());
     const bool wantsEarth =
         std::any_of(m_scenario.items.begin(), m_scenario.items.end(), [](const ScenarioItem& item) {

@@ -441,6 +441,46 @@ bool applySetting(Scenario& s, const std::vector<std::string>& w, LineParser& p)
         }
         return true;
     }
+    if (key == "passes") {
+        PassPlan plan;
+        for (std::size_t i = 1; i < w.size(); ++i) {
+            const auto eq = w[i].find('=');
+            if (eq == std::string::npos) {
+                if (w[i].size() > 9)
+                    return p.fail("a satellite name has at most 9 characters: " + w[i]);
+                plan.satellites.push_back(w[i]);
+                continue;
+            }
+            const std::string k = w[i].substr(0, eq), value = w[i].substr(eq + 1);
+            if (k == "hours") {
+                const auto n = number(value);
+                if (!n || *n <= 0 || *n > 24 * 28)
+                    return p.fail("hours must be above 0 and at most 672");
+                plan.hours = *n;
+            } else if (k == "minel") {
+                const auto n = number(value);
+                if (!n || *n < 0 || *n > 90)
+                    return p.fail("minel must be 0 to 90");
+                plan.minElevationDeg = *n;
+            } else if (k == "channel") {
+                const auto name = polarChannel(value);
+                if (!name || *name == "any")
+                    return p.fail("bad channel " + value);
+                plan.channel = *name;
+            } else if (k == "fade") {
+                const auto n = duration(value);
+                if (!n)
+                    return p.fail("bad fade " + value);
+                plan.fadeSeconds = *n;
+            } else {
+                return p.fail("passes takes hours=, minel=, channel= and fade=, not " + k);
+            }
+        }
+        if (plan.satellites.empty())
+            return p.fail("passes names at least one satellite");
+        s.passPlans.push_back(std::move(plan));
+        return true;
+    }
     if (!need(2))
         return false;
     const std::string& v = w[1];

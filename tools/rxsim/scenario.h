@@ -90,6 +90,19 @@ struct ScenarioItem {
     int sourceLine = 0;
 };
 
+// "passes NAME... [hours=H] [minel=DEG] [channel=F] [fade=S] [length=MAX]": NOAA
+// passes of the named satellites (underscores for spaces) at the times the orbit
+// library predicts from the station's element database for the gps position,
+// over the first H hours of the programme, each from rise to set and following
+// its element set.
+struct PassPlan {
+    std::vector<std::string> satellites;
+    double hours = 24.0;
+    double minElevationDeg = 0.0;
+    std::string channel = "137.62";
+    double fadeSeconds = 0.0;
+};
+
 struct Scenario {
     std::optional<std::time_t> startUtc;
     std::uint64_t seed = 1;
@@ -102,6 +115,7 @@ struct Scenario {
     // or of the product data.
     std::string earthPath;
     std::vector<ScenarioItem> items;
+    std::vector<PassPlan> passPlans;
 };
 
 struct ScenarioError {
@@ -110,6 +124,11 @@ struct ScenarioError {
 };
 
 std::optional<Scenario> parseScenario(std::string_view text, ScenarioError* error);
+
+// The NOAA items of a scenario's pass plans for a programme that starts at
+// startUtc, in time order; each satellite the database lacks is named in error.
+std::vector<ScenarioItem> predictedPassItems(const Scenario& scenario, std::time_t startUtc,
+                                             std::string* error = nullptr);
 
 // Meteosat pictures on both channels of input 1, four minutes apart, and a NOAA
 // pass on the polar input, repeated.

@@ -1,0 +1,60 @@
+#pragma once
+// The Image Manager: lists the station's polar pictures (.NOA), all of them or
+// those the polar autosave will delete next, and deletes, renames and moves
+// them. A picture open in a polar window is left alone.
+
+#include <QDialog>
+#include <QStringList>
+
+#include <functional>
+
+class QComboBox;
+class QPushButton;
+class QRadioButton;
+
+namespace app {
+
+struct ImageManagerSettings {
+    QString directory;
+    bool deleteOldFiles = false;
+    int filesToKeep = 20;
+};
+
+// The list of files for the display choice: every .NOA file of the directory,
+// or (showDue) the names the autosave's record holds that still exist, when the
+// autosave deletes old files at all.
+QStringList imageManagerFiles(const ImageManagerSettings& settings, bool showDue);
+
+class CImageManagerDialog : public QDialog {
+    Q_OBJECT
+public:
+    // openPaths gives the paths of the pictures open in polar windows.
+    CImageManagerDialog(ImageManagerSettings settings, bool showDue,
+                        std::function<QStringList()> openPaths, QWidget* parent = nullptr);
+
+    bool showDue() const;
+    QStringList files() const { return m_files; }
+    QString selectedFile() const;
+    void select(int index);
+
+    // The buttons' actions (Delete asks first).
+    void deleteSelected();
+    void renameSelected();
+    void moveSelected();
+
+private:
+    void refill();
+    void updateButtons();
+
+    ImageManagerSettings m_settings;
+    std::function<QStringList()> m_openPaths;
+    QStringList m_files;
+    QComboBox* m_list = nullptr;
+    QRadioButton* m_all = nullptr;
+    QRadioButton* m_due = nullptr;
+    QPushButton* m_delete = nullptr;
+    QPushButton* m_rename = nullptr;
+    QPushButton* m_move = nullptr;
+};
+
+} // namespace app

@@ -1,0 +1,207 @@
+#include "unattended_commands.h"
+
+#include "auto_schedule_dialog.h"
+#include "image_manager.h"
+
+#include "platform/halvex_commands.h"
+#include "platform/halvex_messages.h"
+#include "platform/mdi_frame.h"
+#include "platform/message_box.h"
+#include "platform/station_clock.h"
+#include "platform/station_dir.h"
+#include "polar/polar_schedule.h"
+#include "polar/ui/halvex_noaa_doc.h"
+#include "polar/ui/halvex_noaa_view.h"
+#include "polar/ui/polar_reception.h"
+#include "polar/ui/polar_schedule_dialog.h"
+#include "receiver/level_list.h"
+#include "receiver/reception/geo_reception.h"
+#include "tracking/track_doc.h"
+#include "tracking/track_view.h"
+#include "tracking/tracking_commands.h"
+
+#include "skorval/include/skorval.h"
+
+#include <algorithm>
+
+namespace app {
+
+namespace {
+
+polar::AutoOptions autoOptionsOf(const tracking::TrackData& track) {
+    polar::AutoOptions o;
+    o.minMaxElevationDeg = track.minMaxElevationDeg;
+    o.startStopElevationDeg = track.startStopElevationDeg;
+    o.startStopEnabled = track.startStopAtElevation;
+    for (std::size_t i = 0; i < o.places.size(); ++i) {
+        const std::string& name = track.names[i];
+        if (name.empty())
+            continue;
+        const tracking::PlaceReception& r = track.reception[i];
+        polar::AutoPlace& p = o.places[i];
+        p.name = QString::fromStdString(name);
+        // A satellite deleted from the database meanwhile takes no part.
+        p.slot = SkorvalGetSatIndex(name.c_str());
+        p.enabled = r.enabled != 0;
+        p.channel = std::clamp<int>(r.channel, 0, polar::kScheduleChannels - 1);
+        p.priority = r.priority;
+        p.satelliteType = std::clamp<int>(r.satelliteType, 3, 5);
+        p.syncMode = r.syncMode != 0;
+        p.syncVariant = r.syncVariant != 0;
+        p.levelName = QString::fromStdString(r.levelName);
+    }
+    return o;
+}
+
+} // namespace
+
+bool UnattendedCommands::geoStartupDone() const {
+    receiver::GeoWorker* worker = m_geo.worker();
+    return worker && worker->dataPresent();
+}
+
+void UnattendedCommands::suspendGeo() {
+    if (receiver::GeoWorker* worker = m_geo.worker())
+        worker->outputs().state.store(receiver::GeoState::Suspended, std::memory_order_release);
+}
+
+bool UnattendedCommands::confirmSharedPort() {
+    if (!m_geo.isRunning() || m_settings.geoComPort != m_settings.polarComPort)
+        return true;
+    platform::MessageBoxOptions o;
+    o.buttons = QMessageBox::Ok | QMessageBox::Cancel;
+    return platform::showMessage(&m_frame, halvex::msg::table(), halvex::msg::kSharedSerialPort,
+                                 o) == QMessageBox::Ok;
+}
+
+static polar::ScheduledReceptionOptions optionsOf(const HalvexSettings& s) {
+    polar::ScheduledReceptionOptions o;
+    o.deleteOldFiles = s.delOldNoaaFiles != 0;
+    o.filesToKeep = s.filesToKeep;
+    return o;
+}
+
+bool UnattendedCommands::startSchedule() {
+    if (!confirmSharedPort())
+        return true;
+    auto entries =
+        polar::PolarScheduleFile::load({m_settings.meteorSyncType, m_settings.okeanSyncStripes});
+    if (entries.empty()) {
+        // Without entries the window receives as a manual one.
+        platform::showMessage(&m_frame, halvex::msg::table(), halvex::msg::kNoScheduleEntries);
+        m_polar.startCommand();
+        return true;
+    }
+    m_polar.startUnattended(polar::PolarMode::Schedule, std::move(entries), {},
+                            optionsOf(m_settings));
+    return true;
+}
+
+bool UnattendedCommands::startAutomatic() {
+    auto* view = qobject_cast<tracking::CTrackView*>(m_frame.activeView());
+    if (!view || !view->document() || !confirmSharedPort())
+        return true;
+    m_designated = view->document();
+    m_polar.startUnattended(
+        polar::PolarMode::Automatic, {},
+        [this]() -> std::optional<polar::AutoOptions> {
+            if (!m_designated)
+                return std::nullopt;
+            return autoOptionsOf(m_designated->data());
+        },
+        optionsOf(m_settings));
+    return true;
+}
+
+bool UnattendedCommands::openAutoScheduleOptions() {
+    auto* view = qobject_cast<tracking::CTrackView*>(m_frame.activeView());
+    if (!view || !view->document())
+        return true;
+    QStringList levels;
+    for (const receiver::LevelEntry& e : receiver::LevelList::instance().entries())
+        levels << e.name;
+    AutoScheduleDialog dialog(
+        view->document()->data(), levels,
+        {m_settings.levelNames[3], m_settings.levelNames[4], m_settings.levelNames[5]}, &m_frame);
+    if (dialog.exec() == QDialog::Accepted && dialog.data() != view->document()->data()) {
+        view->document()->setData(dialog.data());
+        view->document()->setModified();
+    }
+    return true;
+}
+
+void UnattendedCommands::openImageManager() {
+    ImageManagerSettings s;
+    s.directory = platform::StationDir::path();
+    s.deleteOldFiles = m_settings.delOldNoaaFiles != 0;
+    s.filesToKeep = m_settings.filesToKeep;
+    CImageManagerDialog dialog(
+        s, m_settings.imShowDelFiles != 0,
+        [this] {
+            QStringList open;
+            for (platform::Document* doc : m_frame.documents())
+                if (qobject_cast<CHalvexNOAADoc*>(doc) && !doc->path().isEmpty())
+                    open << doc->path();
+            return open;
+        },
+        &m_frame);
+    dialog.exec();
+    m_settings.imShowDelFiles = dialog.showDue() ? 1 : 0;
+}
+
+bool UnattendedCommands::onCommand(int id) {
+    switch (id) {
+    case halvex::cmd::kImageManager:
+        openImageManager();
+        return true;
+    case halvex::cmd::kAutoSavePolar:
+    case kReceivePolarSchedule:
+        return startSchedule();
+    case tracking::cmd::kReceiveAutoPolar:
+        return startAutomatic();
+    case tracking::cmd::kAutoScheduleOptions:
+        return openAutoScheduleOptions();
+    case halvex::cmd::kSchedulePolar:
+    case kEditPolarSchedule: {
+        polar::PolarScheduleDefaults d;
+        d.ascendingPass = m_settings.ascendingPass != 0;
+        d.satelliteType = m_settings.polarSat;
+        d.noaaEveryLine = m_settings.noaaEveryLine != 0;
+        d.meteorAsync = m_settings.meteorAsync != 0;
+        d.okeanAsync = m_settings.okeanAsync != 0;
+        d.sync = {m_settings.meteorSyncType, m_settings.okeanSyncStripes};
+        d.localTime = m_settings.displayLocalTime != 0;
+        d.now = platform::stationClockSeconds();
+        polar::PolarScheduleDialog dialog(d, polar::PolarScheduleFile::defaultPath(), &m_frame);
+        dialog.exec();
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+bool UnattendedCommands::onUpdateCommand(platform::CommandState& state) {
+    switch (state.id) {
+    case halvex::cmd::kImageManager:
+    case halvex::cmd::kSchedulePolar:
+    case kEditPolarSchedule:
+        state.enabled = true;
+        return true;
+    case halvex::cmd::kAutoSavePolar:
+    case kReceivePolarSchedule:
+        state.enabled = !m_polar.isRunning();
+        return true;
+    case tracking::cmd::kAutoScheduleOptions:
+        state.enabled = qobject_cast<tracking::CTrackView*>(m_frame.activeView()) != nullptr;
+        return true;
+    case tracking::cmd::kReceiveAutoPolar:
+        state.enabled = !m_polar.isRunning() &&
+                        qobject_cast<tracking::CTrackView*>(m_frame.activeView()) != nullptr;
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace app
