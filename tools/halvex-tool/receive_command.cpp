@@ -158,8 +158,6 @@ private:
     std::unique_ptr<receiver::GeoWorker> m_geo;
     std::vector<reception::AutosaveEntry> m_geoSchedule;
     int m_geoLastState = receiver::GeoState::Ended;
-    int m_geoLastSerial = 0;
-    int m_geoFailuresAtStart = 0;
     bool m_geoSilent = false;
 
     // Polar side.
@@ -351,48 +349,41 @@ void HeadlessReceiver::pollGeo() {
                            .arg(halvex::msg::table().text(halvex::msg::kNoDataPresent))
                      : QStringLiteral("geostationary: data again"));
     }
+    geoPictureFinished();
     const int state = m_geo->outputs().state.load(std::memory_order_acquire);
     if (state == m_geoLastState)
         return;
-    const int previous = m_geoLastState;
     m_geoLastState = state;
-    if (state == receiver::GeoState::ReadingImage) {
-        m_geoFailuresAtStart = link ? link->readFailures() : 0;
+    if (state == receiver::GeoState::ReadingImage)
         event(QStringLiteral("picture started: %1").arg(m_geo->outputs().pictureText().title));
-    } else if (state == receiver::GeoState::WaitingForTone &&
-               previous == receiver::GeoState::ReadingImage) {
-        geoPictureFinished();
-    }
 }
 
 void HeadlessReceiver::geoPictureFinished() {
-    const receiver::FinishedPicture finished = m_geo->outputs().finishedPicture();
-    receiver::CReceiverLink* link = m_geo->link();
-    if (finished.serial == 0 || finished.serial == m_geoLastSerial ||
-        finished.pixels.size() != static_cast<std::size_t>(receiver::kGeoPixels))
-        return;
-    m_geoLastSerial = finished.serial;
-    const QString title = finished.text.title;
-    if (link && link->readFailures() != m_geoFailuresAtStart) {
-        event(QStringLiteral("skipped: %1 was read over lost data").arg(title));
-        return;
+    // Every picture read to its end is handed over whole by the worker; one
+    // that came partly without signal is kept and saved with its gaps named.
+    for (const receiver::FinishedPicture& finished : m_geo->outputs().takeFinished()) {
+        if (finished.pixels.size() != static_cast<std::size_t>(receiver::kGeoPixels))
+            continue;
+        const QString title = finished.text.title;
+        const QTime start = QDateTime::fromMSecsSinceEpoch(finished.startTimeMs).time();
+        if (!reception::shouldSave(m_geoSchedule, finished.text.name,
+                                   start.hour() * 60 + start.minute())) {
+            event(QStringLiteral("skipped: %1 is not in the schedule").arg(title));
+            continue;
+        }
+        reception::SaveRequest request;
+        request.pixels = finished.pixels;
+        request.name = finished.text.name;
+        request.title = title;
+        request.satelliteType = finished.pictureType;
+        const QString path = reception::savePicture(platform::StationDir::path(), request);
+        if (path.isEmpty())
+            event(QStringLiteral("skipped: %1 could not be written").arg(title));
+        else if (finished.complete())
+            event(QStringLiteral("saved: %1").arg(path));
+        else
+            event(QStringLiteral("saved: %1 %2").arg(path, finished.gaps.describe()));
     }
-    const QTime start = QDateTime::fromMSecsSinceEpoch(finished.startTimeMs).time();
-    if (!reception::shouldSave(m_geoSchedule, finished.text.name,
-                               start.hour() * 60 + start.minute())) {
-        event(QStringLiteral("skipped: %1 is not in the schedule").arg(title));
-        return;
-    }
-    reception::SaveRequest request;
-    request.pixels = finished.pixels;
-    request.name = finished.text.name;
-    request.title = title;
-    request.satelliteType = finished.pictureType;
-    const QString path = reception::savePicture(platform::StationDir::path(), request);
-    if (path.isEmpty())
-        event(QStringLiteral("skipped: %1 could not be written").arg(title));
-    else
-        event(QStringLiteral("saved: %1").arg(path));
 }
 
 void HeadlessReceiver::offerNextPass(long long now) {
