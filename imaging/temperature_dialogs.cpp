@@ -243,9 +243,14 @@ void MeteosatCalibrationDialog::accept() {
     int lowValue = 0;
     int highTemp = 0;
     int highValue = 0;
-    if (!takeRangedInt(this, m_lowTemp, -100, 120, lowTemp) ||
+    // The temperatures are typed in the display unit, so the −100 to 120 °C
+    // range is checked in that unit: the default cold point (−100 °C, shown as
+    // −148 °F) must be accepted as it stands.
+    const int minTemp = dialogDegrees(-100, m_fahrenheit);
+    const int maxTemp = dialogDegrees(120, m_fahrenheit);
+    if (!takeRangedInt(this, m_lowTemp, minTemp, maxTemp, lowTemp) ||
         !takeRangedInt(this, m_lowValue, 0, 255, lowValue) ||
-        !takeRangedInt(this, m_highTemp, -100, 120, highTemp) ||
+        !takeRangedInt(this, m_highTemp, minTemp, maxTemp, highTemp) ||
         !takeRangedInt(this, m_highValue, 0, 255, highValue))
         return;
     m_points = {celsiusFromDialog(lowTemp, m_fahrenheit), lowValue,

@@ -17,6 +17,7 @@
 
 #include "apt_ir_model.h"
 
+#include <QDir>
 #include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -41,9 +42,14 @@ protected:
     void SetUp() override {
         platform::setMessageAnswerer(answerOk);
         // The calibration files the program ships, in the test's station directory.
-        for (const char* name : {"TEMP1.NUM", "POS1.NUM"})
-            QFile::copy(platform::StationDir::productDataDir() + QLatin1Char('/') + name,
-                        platform::StationDir::filePath(QString::fromLatin1(name)));
+        ASSERT_TRUE(QDir().mkpath(platform::StationDir::path()));
+        for (const char* name : {"TEMP1.NUM", "POS1.NUM"}) {
+            const QString to = platform::StationDir::filePath(QString::fromLatin1(name));
+            QFile::remove(to);
+            ASSERT_TRUE(
+                QFile::copy(platform::StationDir::productDataDir() + QLatin1Char('/') + name, to))
+                << name;
+        }
         frame = std::make_unique<platform::MdiFrame>();
         frame->registerTemplate(polarDocumentTemplate());
         frame->resize(1200, 900);

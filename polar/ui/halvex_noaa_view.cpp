@@ -1,8 +1,8 @@
 #include "halvex_noaa_view.h"
 
 #include "imaging/imaging_settings.h"
-#include "imaging/meteosat_calibration.h"
 #include "imaging/info_box.h"
+#include "imaging/meteosat_calibration.h"
 #include "imaging/picture_window.h"
 #include "imaging/transect_box.h"
 #include "imaging/view_geometry.h"
@@ -36,8 +36,7 @@ QMdiSubWindow* frameOf(const QWidget* view) {
 } // namespace
 
 CHalvexNOAAView::CHalvexNOAAView(CHalvexNOAADoc* document, QWidget* parent)
-    : QAbstractScrollArea(parent), m_doc(document),
-      m_geometry(document->picture().satelliteType()),
+    : QAbstractScrollArea(parent), m_doc(document), m_geometry(document->picture().satelliteType()),
       m_halfOps(*document, [this] { return m_geometry.shownHalf(); }) {
     setFrameShape(QFrame::NoFrame);
     setFocusPolicy(Qt::StrongFocus);
@@ -180,7 +179,8 @@ polar::PicturePoint CHalvexNOAAView::pictureAt(QPoint windowPoint) const {
 }
 
 void CHalvexNOAAView::updateScrollBars() {
-    imaging::fitScrollBars(*this, QSize(m_geometry.zoomedWidth(), m_geometry.zoomedHeight()), kPageStep);
+    imaging::fitScrollBars(*this, QSize(m_geometry.zoomedWidth(), m_geometry.zoomedHeight()),
+                           kPageStep);
 }
 
 void CHalvexNOAAView::setZoom(int zoom, std::optional<QPoint> centreOn) {
@@ -218,8 +218,8 @@ void CHalvexNOAAView::zoomInTo(QPoint windowPoint) {
     QPoint centre = windowPoint;
     if (zoom() == 0 && m_geometry.satelliteType() == polar::kNoaa) {
         // The half under the point is shown; the point keeps its place within it.
-        const int x = windowPoint.x() + scrollPosition().x() -
-                      m_geometry.leftMargin(viewport()->width());
+        const int x =
+            windowPoint.x() + scrollPosition().x() - m_geometry.leftMargin(viewport()->width());
         const int halfWidth = m_geometry.zoomedWidth() / 2;
         const bool right = x >= halfWidth + 1;
         m_geometry.setShownHalf(right ? polar::kNoaaHalfWidth : 0);
@@ -227,8 +227,9 @@ void CHalvexNOAAView::zoomInTo(QPoint windowPoint) {
             centre.rx() -= halfWidth;
         // The zoomed picture of one half is as wide as the whole line was: the
         // point's share of the half is scaled onto the whole width.
-        centre.rx() = m_geometry.leftMargin(viewport()->width()) - scrollPosition().x() +
-                      (centre.x() + scrollPosition().x() - m_geometry.leftMargin(viewport()->width())) * 2;
+        centre.rx() =
+            m_geometry.leftMargin(viewport()->width()) - scrollPosition().x() +
+            (centre.x() + scrollPosition().x() - m_geometry.leftMargin(viewport()->width())) * 2;
     }
     setZoom(zoom() + 1, centre);
 }
@@ -263,14 +264,16 @@ void CHalvexNOAAView::fitFrame() {
         return;
     const QSize extras = sub->size() - size();
     const QSize area = sub->mdiArea()->viewport()->size();
-    const int held = m_receiving ? m_geometry.zoomedHeight()
-                                 : m_geometry.heldHeight(m_doc->picture().lineCount(), kMinFrameHeight);
+    const int held = m_receiving
+                         ? m_geometry.zoomedHeight()
+                         : m_geometry.heldHeight(m_doc->picture().lineCount(), kMinFrameHeight);
     // A picture taller than the window scrolls: leave room for its bar.
     const int bar = held < m_geometry.zoomedHeight() ? verticalScrollBar()->sizeHint().width() : 0;
     const QSize wanted =
         QSize(m_geometry.zoomedWidth() + bar, std::min(held, m_geometry.zoomedHeight())) + extras;
-    sub->resize(std::min(wanted.width(), area.width() - kFrameSpareWidth),
-                std::max(kMinFrameHeight, std::min(wanted.height(), area.height() - kFrameSpareHeight)));
+    sub->resize(
+        std::min(wanted.width(), area.width() - kFrameSpareWidth),
+        std::max(kMinFrameHeight, std::min(wanted.height(), area.height() - kFrameSpareHeight)));
 }
 
 void CHalvexNOAAView::resizeEvent(QResizeEvent* event) {
@@ -296,8 +299,8 @@ QRect CHalvexNOAAView::normalFrameGeometry() const {
 QRect CHalvexNOAAView::sourceSpan(const QRect& windowRect, const QRect& pictureRect) const {
     const int c0 = std::clamp(m_geometry.columnAt(windowRect.left() - pictureRect.left()), 0,
                               m_geometry.sourceColumns());
-    const int c1 = std::clamp(m_geometry.columnAt(windowRect.right() + 1 - pictureRect.left()) + 1, 0,
-                              m_geometry.sourceColumns());
+    const int c1 = std::clamp(m_geometry.columnAt(windowRect.right() + 1 - pictureRect.left()) + 1,
+                              0, m_geometry.sourceColumns());
     const int r0 = std::clamp(m_geometry.rowAt(windowRect.top() - pictureRect.top()), 0,
                               m_geometry.pictureHeight());
     const int r1 = std::clamp(m_geometry.rowAt(windowRect.bottom() + 1 - pictureRect.top()) + 1, 0,
@@ -360,7 +363,8 @@ QImage CHalvexNOAAView::interpolatedImage(const QRect& visible, const QRect& pic
                 pixelRow(n + 1, halves[band]), pixelRow(n + 2, halves[band])};
             for (int c = 0; c < columns; ++c) {
                 const auto u = static_cast<std::size_t>(c);
-                vertical[u] = polar::cubicSample({rows[0][u], rows[1][u], rows[2][u], rows[3][u]}, t);
+                vertical[u] =
+                    polar::cubicSample({rows[0][u], rows[1][u], rows[2][u], rows[3][u]}, t);
             }
             across[band].assign(static_cast<std::size_t>(visible.width()), 0);
             polar::cubicResampleRow(vertical, x0, step, across[band]);
@@ -371,7 +375,8 @@ QImage CHalvexNOAAView::interpolatedImage(const QRect& visible, const QRect& pic
                 line[x] = polar::compositeColour(m_bands, across[0][static_cast<std::size_t>(x)],
                                                  across[1][static_cast<std::size_t>(x)]);
         } else {
-            std::memcpy(out.scanLine(y), across[0].data(), static_cast<std::size_t>(visible.width()));
+            std::memcpy(out.scanLine(y), across[0].data(),
+                        static_cast<std::size_t>(visible.width()));
         }
     }
     return out;
@@ -389,17 +394,18 @@ void CHalvexNOAAView::paintEvent(QPaintEvent*) {
         } else {
             const QRect span = sourceSpan(visible, pictureRect);
             if (!span.isEmpty()) {
-                const QRect target(pictureRect.left() + m_geometry.zoomColumn(span.left()),
-                                   pictureRect.top() + m_geometry.zoomRow(span.top()),
-                                   m_geometry.zoomColumn(span.right() + 1) -
-                                       m_geometry.zoomColumn(span.left()),
-                                   m_geometry.zoomRow(span.bottom() + 1) - m_geometry.zoomRow(span.top()));
+                const QRect target(
+                    pictureRect.left() + m_geometry.zoomColumn(span.left()),
+                    pictureRect.top() + m_geometry.zoomRow(span.top()),
+                    m_geometry.zoomColumn(span.right() + 1) - m_geometry.zoomColumn(span.left()),
+                    m_geometry.zoomRow(span.bottom() + 1) - m_geometry.zoomRow(span.top()));
                 if (m_multispectral && m_geometry.showsHalf()) {
                     const QImage composite = compositeImage(span);
                     platform::drawPicture(painter, composite, composite.rect(), target);
                 } else {
                     platform::drawPicture(painter, m_image,
-                                          span.translated(m_geometry.sourceFirstColumn(), 0), target);
+                                          span.translated(m_geometry.sourceFirstColumn(), 0),
+                                          target);
                 }
             }
         }
@@ -436,8 +442,7 @@ void CHalvexNOAAView::updateVisibleHistogram() {
     }
     const QRect span = sourceSpan(visible, pictureRect);
     const int first = m_geometry.sourceFirstColumn();
-    m_doc->MakeAreaHistogram(first + span.left(), span.top(), first + span.right(),
-                             span.bottom());
+    m_doc->MakeAreaHistogram(first + span.left(), span.top(), first + span.right(), span.bottom());
 }
 
 std::pair<imaging::Histogram, std::uint32_t> CHalvexNOAAView::halfHistogram(int half) const {
@@ -544,8 +549,9 @@ void CHalvexNOAAView::updateInfo(QPoint windowPoint) {
     const int value = m_doc->GetPixel(p.x, p.y);
     const int temperature = m_doc->temperatureAt(p.x, value);
     const bool calibrated = temperature != imaging::kNoTemperature;
-    const QStringList lines = imaging::InfoBox::pointLines(
-        p.x, p.y, value, calibrated ? temperature : 0, calibrated, imaging::imagingSettings().tempsDegF);
+    const QStringList lines =
+        imaging::InfoBox::pointLines(p.x, p.y, value, calibrated ? temperature : 0, calibrated,
+                                     imaging::imagingSettings().tempsDegF);
     m_info->setLines(lines[0], lines[1], lines[2]);
 }
 

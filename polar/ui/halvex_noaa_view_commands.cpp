@@ -7,19 +7,19 @@
 #include "polar/polar_section.h"
 
 #include "imaging/colour_algorithms.h"
-#include "platform/bmp_writer.h"
-#include "platform/file_io.h"
-#include "imaging/palette_file.h"
-#include "platform/framework_messages.h"
-#include "platform/message_box.h"
-#include "platform/named_file_dialog.h"
 #include "imaging/contents_snapshot.h"
 #include "imaging/image_commands.h"
 #include "imaging/imaging_settings.h"
 #include "imaging/info_box.h"
+#include "imaging/palette_file.h"
 #include "imaging/picture_window.h"
+#include "platform/bmp_writer.h"
+#include "platform/file_io.h"
+#include "platform/framework_messages.h"
 #include "platform/halvex_commands.h"
 #include "platform/mdi_frame.h"
+#include "platform/message_box.h"
+#include "platform/named_file_dialog.h"
 #include "platform/picture_drawing.h"
 
 #include <QFileInfo>
@@ -102,7 +102,8 @@ void CHalvexNOAAView::setBandTables(const polar::BandTables& tables) {
 void CHalvexNOAAView::bandAutoLimits() {
     const std::vector<imaging::GreyLimits> limits = automaticBandLimits();
     for (int b = 0; b < 3 && b < static_cast<int>(limits.size()); ++b) {
-        const imaging::CurveParameters curve = imaging::defaultCurve(limits[static_cast<std::size_t>(b)]);
+        const imaging::CurveParameters curve =
+            imaging::defaultCurve(limits[static_cast<std::size_t>(b)]);
         applyCurve(b, curve, imaging::curveTable(curve));
     }
 }
@@ -217,8 +218,8 @@ QString CHalvexNOAAView::defaultContrastPath() const {
 
 void CHalvexNOAAView::loadContrastCommand() {
     platform::CNamedFileDialog dialog(platform::CNamedFileDialog::Mode::Open,
-                                      QStringLiteral("Load Contrast Settings"), QStringLiteral("PCF"),
-                                      kContrastFilter);
+                                      QStringLiteral("Load Contrast Settings"),
+                                      QStringLiteral("PCF"), kContrastFilter);
     dialog.setFileName(defaultContrastPath());
     if (!dialog.exec(this))
         return;
@@ -226,24 +227,24 @@ void CHalvexNOAAView::loadContrastCommand() {
     if (const auto settings = imaging::readContrastFile(dialog.path(), &error))
         setContrastSettings(*settings);
     else
-        platform::showMessage(this, platform::frameworkMessages(), platform::fwmsg::kFailedToOpen,
-                              {QMessageBox::Warning, QMessageBox::Ok, QMessageBox::NoButton,
-                               {dialog.path(), error}});
+        platform::showMessage(
+            this, platform::frameworkMessages(), platform::fwmsg::kFailedToOpen,
+            {QMessageBox::Warning, QMessageBox::Ok, QMessageBox::NoButton, {dialog.path(), error}});
 }
 
 void CHalvexNOAAView::saveContrastCommand() {
     platform::CNamedFileDialog dialog(platform::CNamedFileDialog::Mode::Save,
-                                      QStringLiteral("Save Contrast Settings"), QStringLiteral("PCF"),
-                                      kContrastFilter);
+                                      QStringLiteral("Save Contrast Settings"),
+                                      QStringLiteral("PCF"), kContrastFilter);
     dialog.setFileName(defaultContrastPath());
     dialog.setConfirmOverwrite(true);
     if (!dialog.exec(this))
         return;
     QString error;
     if (!imaging::writeContrastFile(dialog.path(), contrastSettings(), &error))
-        platform::showMessage(this, platform::frameworkMessages(), platform::fwmsg::kFailedToSave,
-                              {QMessageBox::Warning, QMessageBox::Ok, QMessageBox::NoButton,
-                               {dialog.path(), error}});
+        platform::showMessage(
+            this, platform::frameworkMessages(), platform::fwmsg::kFailedToSave,
+            {QMessageBox::Warning, QMessageBox::Ok, QMessageBox::NoButton, {dialog.path(), error}});
 }
 
 // --- sections ---------------------------------------------------------------------------------
@@ -252,8 +253,8 @@ bool CHalvexNOAAView::saveSection(const QString& path, QString* error) {
     const polar::PolarPicture& p = m_doc->picture();
     const int top = polar::sectionTopRow(scrollPosition().y(), m_geometry.pictureHeight(),
                                          m_geometry.zoomedHeight());
-    const int first = polar::sectionFirstColumn(p.satelliteType(), p.ascending(),
-                                                m_multispectral ? m_savedHalf : m_geometry.shownHalf());
+    const int first = polar::sectionFirstColumn(
+        p.satelliteType(), p.ascending(), m_multispectral ? m_savedHalf : m_geometry.shownHalf());
     if (QFileInfo(path).suffix().compare(QLatin1String("bmp"), Qt::CaseInsensitive) == 0) {
         platform::Bmp8Layout layout;
         layout.width = polar::kSectionWidth;
@@ -269,16 +270,17 @@ bool CHalvexNOAAView::saveSection(const QString& path, QString* error) {
 
 void CHalvexNOAAView::saveSectionCommand() {
     platform::CNamedFileDialog dialog(
-        platform::CNamedFileDialog::Mode::Save, QStringLiteral("Save Section"), QStringLiteral("NSC"),
+        platform::CNamedFileDialog::Mode::Save, QStringLiteral("Save Section"),
+        QStringLiteral("NSC"),
         QStringLiteral("Polar Section (*.NSC)|*.NSC|Windows Bitmap (*.BMP)|*.BMP||"));
     dialog.setConfirmOverwrite(true);
     if (!dialog.exec(this))
         return;
     QString error;
     if (!saveSection(dialog.path(), &error)) {
-        platform::showMessage(this, platform::frameworkMessages(), platform::fwmsg::kFailedToSave,
-                              {QMessageBox::Warning, QMessageBox::Ok, QMessageBox::NoButton,
-                               {dialog.path(), error}});
+        platform::showMessage(
+            this, platform::frameworkMessages(), platform::fwmsg::kFailedToSave,
+            {QMessageBox::Warning, QMessageBox::Ok, QMessageBox::NoButton, {dialog.path(), error}});
         return;
     }
     if (QFileInfo(dialog.path()).suffix().compare(QLatin1String("nsc"), Qt::CaseInsensitive) == 0)
@@ -379,8 +381,9 @@ bool CHalvexNOAAView::onCommand(int id) {
         break;
     case pc::kFilePrint:
     case pc::kFilePrintPreview:
-        imaging::runPrintCommand(this, m_doc->title(), id == pc::kFilePrintPreview,
-                                 [this](QPrinter& printer, bool preview) { print(printer, preview); });
+        imaging::runPrintCommand(
+            this, m_doc->title(), id == pc::kFilePrintPreview,
+            [this](QPrinter& printer, bool preview) { print(printer, preview); });
         return true;
     default:
         break;
@@ -599,10 +602,12 @@ void CHalvexNOAAView::print(QPrinter& printer, bool preview) {
                 top -= kPrintedRows / 2;
             top = std::clamp(top, 0, p.height() - kPrintedRows);
         }
-        source = QRect(m_geometry.sourceFirstColumn(), top, m_geometry.sourceColumns(), kPrintedRows);
+        source =
+            QRect(m_geometry.sourceFirstColumn(), top, m_geometry.sourceColumns(), kPrintedRows);
     }
     const double dotsPerMm100 = printer.resolution() / 2540.0;
-    const QRect area(0, 0, static_cast<int>(width * dotsPerMm100), static_cast<int>(height * dotsPerMm100));
+    const QRect area(0, 0, static_cast<int>(width * dotsPerMm100),
+                     static_cast<int>(height * dotsPerMm100));
     QImage picture;
     if (m_multispectral && zoom() > 0)
         picture = compositeImage(QRect(0, source.top(), polar::kNoaaHalfWidth, source.height()));

@@ -541,9 +541,8 @@ void CGeoReception::pictureComplete(const receiver::FinishedPicture& finished) {
     }
     // Its lines the window had yet to draw are all in the document now.
     if (current)
-        m_displayedLine = type == static_cast<int>(receiver::GeoSatellite::Meteosat)
-                              ? -1
-                              : receiver::kGeoHeight;
+        m_displayedLine =
+            type == static_cast<int>(receiver::GeoSatellite::Meteosat) ? -1 : receiver::kGeoHeight;
     m_lastReport = finished.gaps.describe();
     const int startMinute = localMinuteOfDay(finished.startTimeMs);
     ++m_completed;
