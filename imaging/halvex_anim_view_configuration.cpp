@@ -53,7 +53,12 @@ bool CHalvexAnimView::applyPlacementLine(const QString& line) {
             return false;
     }
     const auto [left, top, right, bottom, zoomIndex, scrollX, scrollY, show, defaults] = v;
-    (void)defaults;
+    // A configuration may ask for the overlay and palette the image name
+    // implies; the sequence then differs from its file.
+    if (defaults == 1 && m_document) {
+        m_document->applyImageNameDefaults();
+        m_document->setModified();
+    }
     auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget());
     // The line's size replaces the one the sequence stored.
     m_sized = true;

@@ -255,4 +255,13 @@ TEST_F(AnimUiTest, ImageNameDefaultsFollowTheAutoSetRule) {
         EXPECT_EQ(s.overlayName, c.overlay) << c.imageName;
         EXPECT_EQ(s.paletteName, c.palette) << c.imageName;
     }
+    // A configuration's placement line asks for the same through its last flag.
+    anim::AnimSettings& s = doc->settings();
+    s.imageName = "D5";
+    s.paletteName = "MINE.PLT";
+    doc->setModified(false);
+    view = new CHalvexAnimView(doc);
+    ASSERT_TRUE(view->applyPlacementLine("-100 -100 0 0 -1 -1 -1 0 1"));
+    EXPECT_EQ(s.paletteName, "over_ir.plt");
+    EXPECT_TRUE(doc->isModified());
 }
