@@ -34,6 +34,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <thread>
 
@@ -406,7 +407,11 @@ void HeadlessReceiver::offerNextPass(long long now) {
         });
     if (!entry)
         return;
-    const bool news = !m_scheduler.offered() || m_scheduler.offered()->time != entry->time;
+    // Predictions made a few seconds apart can differ by a second in the rise
+    // time; the same satellite rising within a minute is the same pass.
+    const auto& offered = m_scheduler.offered();
+    const bool news = !offered || offered->satelliteName != entry->satelliteName ||
+                      std::llabs(offered->time - entry->time) > 60;
     m_scheduled.offer(*entry, m_settings.displayLocalTime != 0);
     if (news)
         event(QStringLiteral("polar: next pass %1 %2 to %3, rising %4")
