@@ -10,6 +10,7 @@
 #include "platform/station_clock.h"
 #include "platform/station_dir.h"
 #include "polar/polar_schedule.h"
+#include "polar/track_auto_options.h"
 #include "polar/ui/halvex_noaa_doc.h"
 #include "polar/ui/halvex_noaa_view.h"
 #include "polar/ui/polar_reception.h"
@@ -25,35 +26,6 @@
 #include <algorithm>
 
 namespace app {
-
-namespace {
-
-polar::AutoOptions autoOptionsOf(const tracking::TrackData& track) {
-    polar::AutoOptions o;
-    o.minMaxElevationDeg = track.minMaxElevationDeg;
-    o.startStopElevationDeg = track.startStopElevationDeg;
-    o.startStopEnabled = track.startStopAtElevation;
-    for (std::size_t i = 0; i < o.places.size(); ++i) {
-        const std::string& name = track.names[i];
-        if (name.empty())
-            continue;
-        const tracking::PlaceReception& r = track.reception[i];
-        polar::AutoPlace& p = o.places[i];
-        p.name = QString::fromStdString(name);
-        // A satellite deleted from the database meanwhile takes no part.
-        p.slot = SkorvalGetSatIndex(name.c_str());
-        p.enabled = r.enabled != 0;
-        p.channel = std::clamp<int>(r.channel, 0, polar::kScheduleChannels - 1);
-        p.priority = r.priority;
-        p.satelliteType = std::clamp<int>(r.satelliteType, 3, 5);
-        p.syncMode = r.syncMode != 0;
-        p.syncVariant = r.syncVariant != 0;
-        p.levelName = QString::fromStdString(r.levelName);
-    }
-    return o;
-}
-
-} // namespace
 
 bool UnattendedCommands::geoStartupDone() const {
     receiver::GeoWorker* worker = m_geo.worker();
@@ -107,7 +79,7 @@ bool UnattendedCommands::startAutomatic() {
         [this]() -> std::optional<polar::AutoOptions> {
             if (!m_designated)
                 return std::nullopt;
-            return autoOptionsOf(m_designated->data());
+            return polar::autoOptionsFromTrack(m_designated->data());
         },
         optionsOf(m_settings));
     return true;

@@ -74,8 +74,9 @@ QRect normalFrameGeometry(const QWidget* view, const QRect& remembered) {
 
 void frameChanged(const QWidget* view, QObject* watched, QEvent* event, QRect& remembered) {
     auto* sub = qobject_cast<QMdiSubWindow*>(view->parentWidget());
-    if (sub && watched == sub && (event->type() == QEvent::Move || event->type() == QEvent::Resize) &&
-        !sub->isMaximized() && !sub->isMinimized())
+    if (sub && watched == sub &&
+        (event->type() == QEvent::Move || event->type() == QEvent::Resize) && !sub->isMaximized() &&
+        !sub->isMinimized())
         remembered = sub->geometry();
 }
 

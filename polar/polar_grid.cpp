@@ -156,9 +156,11 @@ QString gridRefusal(const PolarPicture& picture) {
     if (!scanGeometryOf(picture.satelliteType()))
         return QStringLiteral("Only NOAA and Meteor pictures can be gridded.");
     if (!picture.elementsPresent())
-        return QStringLiteral("The picture has no element set attached: load or edit its elements first.");
+        return QStringLiteral(
+            "The picture has no element set attached: load or edit its elements first.");
     if (picture.firstLineTime() == 0)
-        return QStringLiteral("The picture carries no time for its first line, so it cannot be gridded.");
+        return QStringLiteral(
+            "The picture carries no time for its first line, so it cannot be gridded.");
     const PolarElements& e = picture.elements();
     if (!(e.meanMotionRevPerDay > 0) || !std::isfinite(e.meanMotionRevPerDay))
         return QStringLiteral("The element set's mean motion must be above zero.");
@@ -246,7 +248,8 @@ GridCalculation calculateGrid(const PolarPicture& picture, const PolarProgress& 
     f.R = f.Tn * (360.98565 * kRad) / (86400.0 * 2.0 * kPi);
     for (double v : {f.Tn, f.R, f.P0.x, f.P0.y, f.P0.z, f.Cx.x, f.Cx.y, f.Cx.z, f.A.x}) {
         if (!std::isfinite(v)) {
-            out.refusal = QStringLiteral("The element set cannot be propagated to the picture time.");
+            out.refusal =
+                QStringLiteral("The element set cannot be propagated to the picture time.");
             return out;
         }
     }
@@ -301,7 +304,8 @@ std::optional<GroundPoint> unprojectPoint(const GridFrame& f, double x, double l
 }
 
 GridPoint gridLookup(const GridTable& table, int row, int column, int gridX, int gridY) {
-    const GridPoint p = table.at(std::clamp(row, 0, kGridRows - 1), std::clamp(column, 0, kGridColumns - 1));
+    const GridPoint p =
+        table.at(std::clamp(row, 0, kGridRows - 1), std::clamp(column, 0, kGridColumns - 1));
     return {p.x + gridX, p.line + gridY};
 }
 
@@ -385,11 +389,10 @@ std::vector<OutlineLine> readOutlines(const QByteArray& map, int detailLevel, bo
     const int keepLevel = 4 - std::clamp(detailLevel, 0, 2);
     std::size_t pos = 1;
     int type = value(0);
-    const auto point = [&](int lat, int lon) {
-        return GroundPoint{lat / 60.0, -lon / 60.0};
-    };
+    const auto point = [&](int lat, int lon) { return GroundPoint{lat / 60.0, -lon / 60.0}; };
     while (pos + 3 <= count) {
-        const bool drawn = (type >= 1000 && type <= 1999) || (type >= 5000 && type <= 5999) || boundaries;
+        const bool drawn =
+            (type >= 1000 && type <= 1999) || (type >= 5000 && type <= 5999) || boundaries;
         OutlineLine line;
         line.type = type;
         // The line starts at the first point with a detail code.
@@ -437,7 +440,8 @@ struct RunBuilder {
     void add(PictureXY p) {
         if (!current.empty()) {
             const PictureXY& last = current.back();
-            if (std::abs(p.x - last.x) > kMaxSegmentSpan || std::abs(p.row - last.row) > kMaxSegmentSpan)
+            if (std::abs(p.x - last.x) > kMaxSegmentSpan ||
+                std::abs(p.row - last.row) > kMaxSegmentSpan)
                 cut();
         }
         current.push_back(p);
@@ -458,7 +462,8 @@ struct RunBuilder {
 std::vector<PictureRun> gridRuns(const GridTable& table, const OverlayRequest& rq) {
     RunBuilder b;
     const auto at = [&](int r, int j) {
-        return toPicture(*rq.scan, rq.ascending, rq.half, gridLookup(table, r, j, rq.gridX, rq.gridY));
+        return toPicture(*rq.scan, rq.ascending, rq.half,
+                         gridLookup(table, r, j, rq.gridX, rq.gridY));
     };
     for (int r = 0; r < kGridRows; ++r) {
         for (int j = 0; j < kGridColumns; ++j)
@@ -505,7 +510,8 @@ std::vector<PictureRun> outlineRuns(const GridFrame& frame, const std::vector<Ou
     for (const OutlineLine& line : lines) {
         std::optional<GridPoint> previous;
         for (const GroundPoint& g : line.points) {
-            const auto p = projectPoint(frame, g.latitudeDeg, g.westLongitudeDeg, rq.gridX, rq.gridY);
+            const auto p =
+                projectPoint(frame, g.latitudeDeg, g.westLongitudeDeg, rq.gridX, rq.gridY);
             if (!p) {
                 b.cut();
                 previous.reset();
@@ -525,13 +531,15 @@ std::vector<PictureRun> outlineRuns(const GridFrame& frame, const std::vector<Ou
     return b.finish();
 }
 
-std::vector<GridLabel> gridLabels(const GridTable& table, const OverlayRequest& rq, int pictureRows) {
+std::vector<GridLabel> gridLabels(const GridTable& table, const OverlayRequest& rq,
+                                  int pictureRows) {
     std::vector<GridLabel> labels;
     const auto [first, last] = drawRange(*rq.scan, rq.ascending);
     const int edgeX = rq.half + last;
     const int bottom = pictureRows - 1;
     const auto at = [&](int r, int j) {
-        return toPicture(*rq.scan, rq.ascending, rq.half, gridLookup(table, r, j, rq.gridX, rq.gridY));
+        return toPicture(*rq.scan, rq.ascending, rq.half,
+                         gridLookup(table, r, j, rq.gridX, rq.gridY));
     };
     const auto spanOk = [](PictureXY a, PictureXY b) {
         return std::abs(a.x - b.x) <= kMaxSegmentSpan && std::abs(a.row - b.row) <= kMaxSegmentSpan;

@@ -89,7 +89,8 @@ TEST(PolarGrid, PixelToGroundAndBackStaysWithinOnePixel) {
                                                    ground->westLongitudeDeg, gx, gy);
                     ASSERT_TRUE(back);
                     EXPECT_LE(std::abs(back->x - (x + gx)), 1) << c.name << " " << x << "," << line;
-                    EXPECT_LE(std::abs(back->line - (line + gy)), 1) << c.name << " " << x << "," << line;
+                    EXPECT_LE(std::abs(back->line - (line + gy)), 1)
+                        << c.name << " " << x << "," << line;
                 }
             }
         }
@@ -132,7 +133,8 @@ TEST(PolarGrid, CentreColumnFollowsTheLibrarysSubSatellitePoint) {
             EXPECT_NEAR(geocentric, p.latitudeDeg, tolerance) << c.name << " line " << line;
             double dl = ground->westLongitudeDeg - p.longitudeDeg;
             dl -= 360.0 * std::round(dl / 360.0);
-            EXPECT_NEAR(dl * std::cos(p.latitudeDeg * kRad), 0.0, tolerance) << c.name << " line " << line;
+            EXPECT_NEAR(dl * std::cos(p.latitudeDeg * kRad), 0.0, tolerance)
+                << c.name << " line " << line;
         }
     }
 }
@@ -154,7 +156,8 @@ TEST(PolarGrid, WestLiesLeftOnNorthUpPictures) {
             << c.name;
         const auto here = projectPoint(g.frame, ground->latitudeDeg, ground->westLongitudeDeg);
         ASSERT_TRUE(here);
-        EXPECT_LT(toPicture(scan, ascending, 0, *north).row, toPicture(scan, ascending, 0, *here).row)
+        EXPECT_LT(toPicture(scan, ascending, 0, *north).row,
+                  toPicture(scan, ascending, 0, *here).row)
             << c.name;
         // Picture to projection and back.
         const PictureXY p = toPicture(scan, ascending, 0, *west);
@@ -184,10 +187,30 @@ TEST(PolarGrid, RefusesWhatCannotBeGriddedWithAReason) {
         {"okean", [](PolarPicture& p) { p.setSatelliteType(kOkean); }},
         {"time zero", [](PolarPicture& p) { p.setFirstLineTime(0); }},
         {"epoch far", [](PolarPicture& p) { p.setFirstLineTime(kNoon + 90LL * 86400); }},
-        {"eccentricity", [](PolarPicture& p) { auto e = noaa19(); e.eccentricity = 1.2; p.setElements(e); }},
-        {"mean motion", [](PolarPicture& p) { auto e = noaa19(); e.meanMotionRevPerDay = 0; p.setElements(e); }},
-        {"below the ground", [](PolarPicture& p) { auto e = noaa19(); e.meanMotionRevPerDay = 18; p.setElements(e); }},
-        {"scan misses", [](PolarPicture& p) { auto e = noaa19(); e.meanMotionRevPerDay = 1; p.setElements(e); }},
+        {"eccentricity",
+         [](PolarPicture& p) {
+             auto e = noaa19();
+             e.eccentricity = 1.2;
+             p.setElements(e);
+         }},
+        {"mean motion",
+         [](PolarPicture& p) {
+             auto e = noaa19();
+             e.meanMotionRevPerDay = 0;
+             p.setElements(e);
+         }},
+        {"below the ground",
+         [](PolarPicture& p) {
+             auto e = noaa19();
+             e.meanMotionRevPerDay = 18;
+             p.setElements(e);
+         }},
+        {"scan misses",
+         [](PolarPicture& p) {
+             auto e = noaa19();
+             e.meanMotionRevPerDay = 1;
+             p.setElements(e);
+         }},
     };
     for (const Case& c : cases) {
         auto pic = picture(kNoaa, noaa19(), kNoon);
@@ -217,15 +240,15 @@ QByteArray mapOf(std::initializer_list<int> values) {
 
 TEST(PolarGrid, OutlineMapKeepsPointsByDetailAndType) {
     // A coast of five points (levels 5, 2, 3, 4), then a border of three.
-    const QByteArray map = mapOf({1001, 600, -60, 5, 610, -50, 2, 620, -40, 3, 630, -30, 4, 640, -20, 2001,
-                                  0, 0, 7, 10, 10, 2, 20, 20, 9999});
+    const QByteArray map = mapOf({1001, 600, -60,  5, 610, -50, 2,  620, -40, 3,  630, -30, 4,
+                                  640,  -20, 2001, 0, 0,   7,   10, 10,  2,   20, 20,  9999});
     struct Case {
         int detail;
         bool boundaries;
         std::vector<std::size_t> sizes;
     };
-    for (const Case& c : std::vector<Case>{{0, true, {3, 2}}, {1, true, {4, 2}}, {2, true, {5, 3}},
-                                           {0, false, {3}}}) {
+    for (const Case& c : std::vector<Case>{
+             {0, true, {3, 2}}, {1, true, {4, 2}}, {2, true, {5, 3}}, {0, false, {3}}}) {
         const auto lines = readOutlines(map, c.detail, c.boundaries);
         ASSERT_EQ(lines.size(), c.sizes.size()) << c.detail;
         for (std::size_t i = 0; i < lines.size(); ++i)
@@ -255,8 +278,10 @@ TEST(PolarGrid, LabelsAndReadouts) {
         double km, bearing;
     };
     const GroundPoint from{0, 0};
-    for (const Case& c : std::vector<Case>{{{1, 0}, 111.2, 0}, {{0, -1}, 111.2, 90},
-                                           {{-1, 0}, 111.2, 180}, {{0, 1}, 111.2, 270}}) {
+    for (const Case& c : std::vector<Case>{{{1, 0}, 111.2, 0},
+                                           {{0, -1}, 111.2, 90},
+                                           {{-1, 0}, 111.2, 180},
+                                           {{0, 1}, 111.2, 270}}) {
         const DistanceBearing d = distanceAndBearing(from, c.to);
         EXPECT_NEAR(d.distanceKm, c.km, 0.1);
         EXPECT_NEAR(d.bearingDeg, c.bearing, 0.01);

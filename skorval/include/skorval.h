@@ -3,8 +3,8 @@
  *
  * The library owns the element database (one table shared by every running
  * program of the user on the same station directory), the element text formats,
- * orbit propagation, pass prediction and the drawing of tracking windows. Hosts call these functions from
- * their user-interface thread. Records cross the boundary by value; nothing
+ * orbit propagation, pass prediction and the drawing of tracking windows. Hosts call these
+ * functions from their user-interface thread. Records cross the boundary by value; nothing
  * allocated on one side is freed on the other. No function throws: failures are
  * reported by results (0, -1 or an empty record).
  *

@@ -93,8 +93,8 @@ int drawGrid(const QStringList& args) {
         }
     }
     if (plain.size() != 2)
-        return tool::fail(kCommand,
-                          QStringLiteral("usage: grid FILE.NOA OUT.png [--detail low|medium|high]"));
+        return tool::fail(
+            kCommand, QStringLiteral("usage: grid FILE.NOA OUT.png [--detail low|medium|high]"));
     Gridded g;
     if (!loadGridded(kCommand, plain[0], g))
         return 2;

@@ -15,6 +15,7 @@
 #include "polar/polar_scheduler.h"
 #include "polar/polar_types.h"
 #include "polar/scheduled_reception.h"
+#include "polar/track_auto_options.h"
 #include "receiver/geo_types.h"
 #include "receiver/geo_worker.h"
 #include "receiver/reception/autosave_schedule.h"
@@ -103,35 +104,6 @@ struct ReceiveOptions {
     long long startedAtMs = 0;
     bool streamClock = false;
 };
-
-// The tracking document that holds the automatic options, as a satellite list
-// for the automatic schedule. Satellites the database no longer holds are left
-// out and named in missing.
-polar::AutoOptions autoOptionsFrom(const tracking::TrackData& track, QStringList& missing) {
-    polar::AutoOptions options;
-    options.minMaxElevationDeg = track.minMaxElevationDeg;
-    options.startStopElevationDeg = track.startStopElevationDeg;
-    options.startStopEnabled = track.startStopAtElevation;
-    for (std::size_t i = 0; i < options.places.size(); ++i) {
-        const std::string& name = track.names[i];
-        if (name.empty())
-            continue;
-        const tracking::PlaceReception& r = track.reception[i];
-        polar::AutoPlace& p = options.places[i];
-        p.name = QString::fromStdString(name);
-        p.slot = SkorvalGetSatIndex(name.c_str());
-        if (p.slot < 0 && r.enabled)
-            missing << p.name;
-        p.enabled = r.enabled != 0;
-        p.channel = std::clamp<int>(r.channel, 0, polar::kScheduleChannels - 1);
-        p.priority = r.priority;
-        p.satelliteType = std::clamp<int>(r.satelliteType, 3, 5);
-        p.syncMode = r.syncMode != 0;
-        p.syncVariant = r.syncVariant != 0;
-        p.levelName = QString::fromStdString(r.levelName);
-    }
-    return options;
-}
 
 class HeadlessReceiver {
 public:
@@ -252,7 +224,7 @@ bool HeadlessReceiver::startPolar() {
             return false;
         }
         QStringList missing;
-        m_auto = autoOptionsFrom(*track, missing);
+        m_auto = polar::autoOptionsFromTrack(*track, &missing);
         for (const QString& name : missing)
             event(QStringLiteral("skipped: %1 is not in the element database").arg(name));
         m_reportedMissing = missing;

@@ -82,8 +82,8 @@ PolarOrbit okeanOrbit() {
 }
 
 struct PolarTrack::Frame {
-    V nadir; // unit vector to the sub-satellite point, Earth-fixed
-    V east;  // unit vector across the track, pointing to the east side
+    V nadir;             // unit vector to the sub-satellite point, Earth-fixed
+    V east;              // unit vector across the track, pointing to the east side
     double radiusKm = 0; // of the satellite
 };
 
@@ -133,8 +133,8 @@ void PolarTrack::elementPosition(double utc, double earthUtc, double out[3]) con
     const double perigee =
         e.argPerigeeDeg * kDeg + 0.75 * n * j2 * (5.0 * ci * ci - 1.0) * sincePerigee;
     const double days = dt / 86400.0;
-    const double M = e.meanAnomalyDeg * kDeg + n * dt +
-                     2.0 * std::numbers::pi * e.decayRevPerDay2 * days * days;
+    const double M =
+        e.meanAnomalyDeg * kDeg + n * dt + 2.0 * std::numbers::pi * e.decayRevPerDay2 * days * days;
     double E = M;
     for (int k = 0; k < 50; ++k) {
         const double step = (E - ecc * std::sin(E) - M) / (1.0 - ecc * std::cos(E));

@@ -110,7 +110,8 @@ void PtyDevice::run(InterfaceModel& model, std::uint64_t endIndex) {
             // terminal. A reader that does not come back loses the bytes, as on
             // a serial line.
             pollfd w{m_master, POLLOUT, 0};
-            if (n < 0 && errno == EAGAIN && ::poll(&w, 1, kDrainWaitMs) > 0 && (w.revents & POLLOUT))
+            if (n < 0 && errno == EAGAIN && ::poll(&w, 1, kDrainWaitMs) > 0 &&
+                (w.revents & POLLOUT))
                 continue;
             break;
         }
