@@ -4,15 +4,16 @@
 # needs no environment.
 set(KELMORTH_TEST_LAUNCHER ${CMAKE_SOURCE_DIR}/cmake/run-test)
 
-# kelmorth_add_gtest(NAME [QAPP] SOURCES a.cpp b.cpp LIBS lib1 lib2)
+# kelmorth_add_gtest(NAME [QAPP] SOURCES a.cpp b.cpp LIBS lib1 lib2 [LABELS l1 l2])
 # A GoogleTest executable whose tests CTest discovers one by one. With QAPP the
 # tests run inside a QApplication (for widgets) with settings and station
-# directory in a private temporary folder.
+# directory in a private temporary folder. LABELS mark its tests for ctest -L/-LE
+# ("long": plays hours of simulated reception).
 function(kelmorth_add_gtest name)
     if(NOT KELMORTH_TESTS)
         return()
     endif()
-    cmake_parse_arguments(ARG "QAPP" "" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "QAPP" "" "SOURCES;LIBS;LABELS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     if(ARG_QAPP)
         target_link_libraries(${name} PRIVATE ${ARG_LIBS} kelmorth_gtest_qapp_main GTest::gtest)
@@ -21,7 +22,11 @@ function(kelmorth_add_gtest name)
     endif()
     # Discovery and every test run go through the launcher.
     set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR ${KELMORTH_TEST_LAUNCHER})
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
+    if(ARG_LABELS)
+        gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${ARG_LABELS}")
+    else()
+        gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
+    endif()
 endfunction()
 
 # kelmorth_add_qtest(NAME SOURCES a.cpp LIBS ...): a Qt Test widget test run offscreen.

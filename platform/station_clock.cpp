@@ -45,7 +45,7 @@ long long stationClockMs() {
 void setStreamStationClock(long long startMs, double speed, long long originMs) {
     setScaledStationClock(startMs, speed, originMs);
     g_streamSamples.store(0, std::memory_order_release);
-    g_streamBaseMs.store(-1, std::memory_order_release);
+    g_streamBaseMs.store(originMs > 0 ? -1 : startMs, std::memory_order_release);
     g_streamClock.store(true, std::memory_order_release);
 }
 
@@ -79,6 +79,10 @@ bool setStationClockFromText(const QString& text) {
     start.setTimeZone(QTimeZone::utc());
     if (!start.isValid())
         return false;
+    if (parts.size() == 2 && parts[1].trimmed() == QLatin1String("stream")) {
+        setStreamStationClock(start.toMSecsSinceEpoch(), 1.0);
+        return true;
+    }
     bool ok = true;
     const double speed = parts.size() > 1 ? parts[1].toDouble(&ok) : 1.0;
     if (!ok || !(speed >= 1.0) || speed > 10000.0)

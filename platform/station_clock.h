@@ -25,14 +25,16 @@ void setScaledStationClock(long long startMs, double speed, long long originMs =
 // The clock reads startMs plus the time of the samples read from the receiver
 // interface since (4800 a second): a station fed by a simulator then keeps the
 // simulated day's time however fast the simulator manages to play it.
-// Until the first samples arrive it runs as the scaled clock below.
+// Without an origin the first sample read is startMs (a simulator that holds
+// its programme for the reader); with one, the clock runs as the scaled clock
+// below until the first samples arrive and the stream counts from there.
 void setStreamStationClock(long long startMs, double speed, long long originMs = 0);
 // The receiver links count every block of samples they read.
 void countStreamSamples(long long samples);
 
 // "START[,SPEED[,ORIGIN]]" (START as YYYY-MM-DDTHH:MM[:SS] UTC, ORIGIN in ms
-// since 1970) as set by KELMORTH_STATION_CLOCK for a station run against a
-// simulator. False, and the clock unchanged, when the text does not read.
+// since 1970), or "START,stream" for the stream clock, as set by
+// KELMORTH_STATION_CLOCK for a station run against a simulator. False, and the clock unchanged, when the text does not read.
 bool setStationClockFromText(const QString& text);
 
 } // namespace platform

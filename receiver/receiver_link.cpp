@@ -237,12 +237,14 @@ bool CReceiverLink::readExactly(std::span<std::uint8_t> buffer, int timeoutMs) {
         if (left <= 0)
             return false;
         const int slice = static_cast<int>(std::min<long long>(left, kReadSliceMs));
-        if (m_device) {
-            const int n = m_device->read(buffer.subspan(got), slice);
-            got += static_cast<std::size_t>(std::max(n, 0));
+        const int n = m_device ? m_device->read(buffer.subspan(got), slice)
+                               : m_port->read(buffer.subspan(got), slice);
+        got += static_cast<std::size_t>(std::max(n, 0));
+        // Every byte the interface sent is a sample's time, even those of a
+        // block that then comes too late to be used.
+        platform::countStreamSamples(std::max(n, 0));
+        if (m_device)
             continue;
-        }
-        got += static_cast<std::size_t>(m_port->read(buffer.subspan(got), slice));
         if (m_port->lastError() != 0 || !m_port->isOpen()) {
             m_portFailed = true;
             return false;
@@ -266,7 +268,6 @@ bool CReceiverLink::ReadBlock(std::span<std::uint8_t> buffer) {
     m_failuresInARow.store(0, std::memory_order_release);
     if (m_device)
         applySoftwareLevel(buffer, m_level.level());
-    platform::countStreamSamples(static_cast<long long>(buffer.size()));
     m_level.processBlock(buffer, *this);
     if (m_blockObserver)
         m_blockObserver(buffer);

@@ -32,6 +32,9 @@ tools/rxsim/README.md); without one rxsim plays its built-in programme.
   --type A|B|C       interface type to identify as (default C)
   --speed N          run the programme N times faster than real time
   --once             end after the programme instead of repeating or idling
+  --hold             hold the programme while the reader is a second behind
+                     instead of losing its samples (a test at high --speed on a
+                     loaded machine then sees the whole programme)
   --duration SEC     end after SEC seconds of programme
   --seed N           noise seed (overrides the scenario's)
   --link PATH        also make PATH a symbolic link to the device
@@ -72,6 +75,7 @@ struct Options {
     synth::InterfaceType type = synth::InterfaceType::C;
     double speed = 1.0;
     bool once = false;
+    bool hold = false;
     double durationSeconds = 0.0;
     std::optional<std::uint64_t> seed;
     std::string linkPath;
@@ -141,6 +145,8 @@ std::optional<int> parseOptions(int argc, char** argv, Options& o) {
             o.speed = *n;
         } else if (a == "--once") {
             o.once = true;
+        } else if (a == "--hold") {
+            o.hold = true;
         } else if (a == "--duration") {
             const auto n = number(0.001, 1e7);
             if (!n)
@@ -419,6 +425,7 @@ int main(int argc, char** argv) {
         end = static_cast<std::uint64_t>(options.durationSeconds * synth::kSampleRate);
     else if (options.once)
         end = std::max<std::uint64_t>(programme.lengthSamples(), 1);
+    device.setHoldProgramme(options.hold);
     g_device.store(&device);
     std::signal(SIGINT, onSignal);
     std::signal(SIGTERM, onSignal);

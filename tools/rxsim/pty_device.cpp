@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
@@ -18,6 +19,10 @@ namespace {
 constexpr int kTickMs = 2;
 // How long a full terminal is given to drain before its bytes are dropped.
 constexpr int kDrainWaitMs = 2000;
+// A held programme waits while this many samples (a second) lie unread until
+// the program's first command shows it reading: the port's flush when it
+// opens then loses no more than that.
+constexpr int kHeldBacklog = 4800;
 
 bool fail(std::string* error, const std::string& what) {
     if (error)
@@ -81,23 +86,33 @@ bool PtyDevice::link(const std::string& path, std::string* error) {
 
 void PtyDevice::run(InterfaceModel& model, std::uint64_t endIndex) {
     using Clock = std::chrono::steady_clock;
-    const auto start = Clock::now();
+    auto last = Clock::now();
+    // The programme's own time: the monotonic clock, less the time a held
+    // programme stood still.
+    long long programmeMs = 0;
+    bool heard = false;
     std::vector<std::uint8_t> out;
     std::uint8_t in[256];
     while (!m_stop.load()) {
         pollfd p{m_master, POLLIN, 0};
         ::poll(&p, 1, kTickMs);
-        const auto nowMs =
-            std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+        const auto now = Clock::now();
+        const long long stepMs =
+            std::chrono::duration_cast<std::chrono::milliseconds>(now - last).count();
+        last += std::chrono::milliseconds(stepMs);
+        int unread = 0;
+        if (!m_hold || heard || ::ioctl(m_slave, FIONREAD, &unread) != 0 || unread < kHeldBacklog)
+            programmeMs += stepMs;
         while (true) {
             const ssize_t n = ::read(m_master, in, sizeof in);
             if (n <= 0)
                 break;
+            heard = true;
             for (ssize_t i = 0; i < n; ++i)
-                model.command(in[i], nowMs);
+                model.command(in[i], programmeMs);
         }
         out.clear();
-        model.produce(nowMs, out);
+        model.produce(programmeMs, out);
         std::size_t sent = 0;
         while (sent < out.size() && !m_stop.load()) {
             const ssize_t n = ::write(m_master, out.data() + sent, out.size() - sent);
@@ -108,8 +123,14 @@ void PtyDevice::run(InterfaceModel& model, std::uint64_t endIndex) {
             // A burst (the signal of a new picture is made at its start) may
             // outrun a reader that is only slow: give it a moment to drain the
             // terminal. A reader that does not come back loses the bytes, as on
-            // a serial line.
+            // a serial line, unless the programme is held for it.
             pollfd w{m_master, POLLOUT, 0};
+            if (n < 0 && errno == EAGAIN && m_hold) {
+                // The programme stands still while it waits.
+                ::poll(&w, 1, kTickMs);
+                last = Clock::now();
+                continue;
+            }
             if (n < 0 && errno == EAGAIN && ::poll(&w, 1, kDrainWaitMs) > 0 &&
                 (w.revents & POLLOUT))
                 continue;

@@ -5,7 +5,12 @@
 //
 // The loop keeps a descriptor of the slave open itself, so a program that closes
 // the port and opens it again finds the interface still there. Output that the
-// other side does not read in time is lost, as a real serial line loses it.
+// other side does not read in time is lost, as a real serial line loses it,
+// unless the device holds the programme: then the programme's clock stands
+// still while the terminal is full (and, until the program's first command,
+// while a second of samples waits unread), so a reader that falls behind (a
+// loaded machine, a faster-than-real-time run) still sees every sample, and
+// the samples read tell the programme's time.
 //
 // open() and run() belong to one thread; requestStop() may come from any thread
 // or a signal handler.
@@ -34,6 +39,7 @@ public:
     // Serves the model until stopped, or until the programme index reaches
     // endIndex when that is not zero.
     void run(InterfaceModel& model, std::uint64_t endIndex = 0);
+    void setHoldProgramme(bool hold) { m_hold = hold; }
     void requestStop() { m_stop.store(true); }
 
 private:
@@ -41,6 +47,7 @@ private:
     int m_slave = -1;
     std::string m_slavePath;
     std::string m_linkPath;
+    bool m_hold = false;
     std::atomic<bool> m_stop{false};
 };
 
