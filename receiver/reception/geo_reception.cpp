@@ -10,6 +10,7 @@
 #include "platform/mdi_frame.h"
 #include "platform/message_box.h"
 #include "receiver/document/halvex_doc.h"
+#include "receiver/sample_device.h"
 
 #include <QDateTime>
 
@@ -227,7 +228,10 @@ void CGeoReception::StopReception() {
 void CGeoReception::stopWithMessage(int messageId) {
     StopReception();
     QWidget* parent = m_dialogParent ? m_dialogParent.data() : platform::MdiFrame::instance();
-    platform::showMessage(parent, halvex::msg::table(), messageId);
+    platform::showMessage(
+        parent,
+        halvex::msg::noDataTable(receiver::sourceOpenFault(receiver::LinkRole::Geostationary)),
+        messageId);
 }
 
 void CGeoReception::StartNow() {
