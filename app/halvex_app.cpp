@@ -345,8 +345,14 @@ void CHalvexApp::showAudioFaults() {
         if (fault == shown)
             continue;
         shown = fault;
-        if (fault.isEmpty())
+        if (fault.isEmpty()) {
+            // The source gives audio again: the bar shows the reception's state.
+            if (polarRole)
+                m_polarReception->core().reshowStatus();
+            else
+                m_geoReception->reshowStatus();
             continue;
+        }
         if (polarRole)
             m_frame->SetPolarStatus(fault);
         else

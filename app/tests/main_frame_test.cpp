@@ -20,6 +20,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <QImage>
 #include <QMdiArea>
 #include <QMdiSubWindow>

@@ -321,6 +321,14 @@ void CGeoReception::Poll() {
         showReadingText();
 }
 
+void CGeoReception::reshowStatus() {
+    if (!m_running)
+        return;
+    const bool noData = m_showingNoData;
+    m_showingNoData = !noData;
+    showOutage(noData);
+}
+
 void CGeoReception::showOutage(bool noData) {
     if (noData == m_showingNoData)
         return;
