@@ -1,9 +1,10 @@
 #pragma once
 // The "Audio" page of the Reception Options: for each input, whether its
-// samples come from the receiver interface on the serial port or from an audio
+// samples come from the receiver interface on the serial port, from an audio
 // command whose standard output is raw 16-bit audio at a stated rate (an SDR
-// demodulator, a scanner recorded through a script). Such an input has no
-// command bytes; its level is set in software by the level dialogs.
+// demodulator, a scanner recorded through a script) or from a sound card's
+// input, with the card's own level. Such an input has no command bytes; its
+// interface level is set in software by the level dialogs.
 
 #include "reception_options.h"
 
@@ -23,12 +24,23 @@ public:
         QComboBox* source = nullptr;
         QLineEdit* command = nullptr;
         QSpinBox* rate = nullptr;
+        QComboBox* card = nullptr;
+        QSpinBox* cardLevel = nullptr;
     };
     const InputControls& geo() const { return m_geo; }
     const InputControls& polar() const { return m_polar; }
 
 private:
-    InputControls makeInput(const QString& title, int source, const QString& command, int rate);
+    struct InputSettings {
+        int source;
+        QString command;
+        int rate;
+        QString card;
+        int cardLevel;
+    };
+    InputControls makeInput(const QString& title, const InputSettings& input);
+    static void applyInput(const InputControls& c, int& source, QString& command, int& rate,
+                           QString& card, int& cardLevel);
 
     HalvexSettings& m_settings;
     InputControls m_geo;

@@ -1,6 +1,7 @@
 #include "audio_sources.h"
 
 #include "audio/audio_devices.h"
+#include "audio/sound_card_input.h"
 
 namespace app {
 
@@ -62,6 +63,9 @@ std::shared_ptr<receiver::SampleDevice> AudioSources::make(receiver::LinkRole ro
         in.recording.clear();
     } else if (in.settings.kind == SampleSourceKind::AudioCommand) {
         in.device = std::make_shared<audio::CommandDevice>(in.settings.command, in.settings.rateHz);
+    } else if (in.settings.kind == SampleSourceKind::SoundCard) {
+        in.device = std::make_shared<audio::SoundCardDevice>(
+            audio::soundCardOpener(in.settings.soundCard.toUtf8()), in.settings.soundCardLevel);
     } else {
         in.device.reset();
     }

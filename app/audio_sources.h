@@ -18,13 +18,17 @@
 
 namespace app {
 
-enum class SampleSourceKind { SerialInterface = 0, AudioCommand = 1 };
+enum class SampleSourceKind { SerialInterface = 0, AudioCommand = 1, SoundCard = 2 };
 
 struct AudioSourceSettings {
     SampleSourceKind kind = SampleSourceKind::SerialInterface;
     // Its standard output: signed 16-bit little-endian audio, one channel.
     QString command;
     int rateHz = 48000;
+    // The sound card's id (empty: the system's default input) and its level
+    // on the interface's scale (36: as it comes).
+    QString soundCard;
+    int soundCardLevel = 36;
 };
 
 class AudioSources {

@@ -302,12 +302,21 @@ void CHalvexApp::publishAudioSources() {
         return;
     const HalvexSettings& h = m_settings;
     auto kind = [](int source) {
-        return source == 1 ? SampleSourceKind::AudioCommand : SampleSourceKind::SerialInterface;
+        switch (source) {
+        case 1:
+            return SampleSourceKind::AudioCommand;
+        case 2:
+            return SampleSourceKind::SoundCard;
+        default:
+            return SampleSourceKind::SerialInterface;
+        }
     };
     m_audioSources->setSettings(receiver::LinkRole::Geostationary,
-                                {kind(h.geoSource), h.geoAudioCommand, h.geoAudioRate});
+                                {kind(h.geoSource), h.geoAudioCommand, h.geoAudioRate,
+                                 h.geoSoundCard, h.geoSoundCardLevel});
     m_audioSources->setSettings(receiver::LinkRole::Polar,
-                                {kind(h.polarSource), h.polarAudioCommand, h.polarAudioRate});
+                                {kind(h.polarSource), h.polarAudioCommand, h.polarAudioRate,
+                                 h.polarSoundCard, h.polarSoundCardLevel});
 }
 
 void CHalvexApp::receiveFromRecording() {
@@ -336,8 +345,14 @@ void CHalvexApp::showAudioFaults() {
         if (fault == shown)
             continue;
         shown = fault;
-        if (fault.isEmpty())
+        if (fault.isEmpty()) {
+            // The source gives audio again: the bar shows the reception's state.
+            if (polarRole)
+                m_polarReception->core().reshowStatus();
+            else
+                m_geoReception->reshowStatus();
             continue;
+        }
         if (polarRole)
             m_frame->SetPolarStatus(fault);
         else

@@ -114,9 +114,13 @@ HalvexSettings readHalvexSettings(const platform::SettingsStore& st) {
     s.geoSource = st.readInt(kReceive, "GeoSource", 0);
     s.geoAudioCommand = st.readText(kReceive, "GeoAudioCommand", "");
     s.geoAudioRate = st.readInt(kReceive, "GeoAudioRate", 48000);
+    s.geoSoundCard = st.readText(kReceive, "GeoSoundCard", "");
+    s.geoSoundCardLevel = st.readInt(kReceive, "GeoSoundCardLevel", 36);
     s.polarSource = st.readInt(kReceive, "PolarSource", 0);
     s.polarAudioCommand = st.readText(kReceive, "PolarAudioCommand", "");
     s.polarAudioRate = st.readInt(kReceive, "PolarAudioRate", 48000);
+    s.polarSoundCard = st.readText(kReceive, "PolarSoundCard", "");
+    s.polarSoundCardLevel = st.readInt(kReceive, "PolarSoundCardLevel", 36);
     s.gmsSlipValue = st.readInt(kReceive, "GMSSlipValue", 0);
     s.gmsSlipEnabled = st.readInt(kReceive, "GMSSlipEnabled", 0);
     s.dualGeoWindow = st.readInt(kReceive, "DualGeoWindow", 0);
@@ -214,9 +218,13 @@ void writeHalvexSettings(platform::SettingsStore& st, const HalvexSettings& s) {
     st.writeInt(kReceive, "GeoSource", s.geoSource);
     st.writeText(kReceive, "GeoAudioCommand", s.geoAudioCommand);
     st.writeInt(kReceive, "GeoAudioRate", s.geoAudioRate);
+    st.writeText(kReceive, "GeoSoundCard", s.geoSoundCard);
+    st.writeInt(kReceive, "GeoSoundCardLevel", s.geoSoundCardLevel);
     st.writeInt(kReceive, "PolarSource", s.polarSource);
     st.writeText(kReceive, "PolarAudioCommand", s.polarAudioCommand);
     st.writeInt(kReceive, "PolarAudioRate", s.polarAudioRate);
+    st.writeText(kReceive, "PolarSoundCard", s.polarSoundCard);
+    st.writeInt(kReceive, "PolarSoundCardLevel", s.polarSoundCardLevel);
     st.writeInt(kReceive, "GMSSlipValue", s.gmsSlipValue);
     st.writeInt(kReceive, "GMSSlipEnabled", s.gmsSlipEnabled);
     st.writeInt(kReceive, "DualGeoWindow", s.dualGeoWindow);

@@ -50,13 +50,19 @@ struct HalvexSettings {
     int polarChannel = 0;
     int polarInput = 2;
     // Where each input's samples come from: 0 the serial interface, 1 an audio
-    // command (its output raw 16-bit audio of one channel at the rate given).
+    // command (its output raw 16-bit audio of one channel at the rate given),
+    // 2 a sound card (its id, empty for the system's default input, and its
+    // level on the interface's scale, 36 as it comes, applied in software).
     int geoSource = 0;
     QString geoAudioCommand;
     int geoAudioRate = 48000;
+    QString geoSoundCard;
+    int geoSoundCardLevel = 36;
     int polarSource = 0;
     QString polarAudioCommand;
     int polarAudioRate = 48000;
+    QString polarSoundCard;
+    int polarSoundCardLevel = 36;
     int gmsSlipValue = 0;
     int gmsSlipEnabled = 0;
     int dualGeoWindow = 0;

@@ -106,6 +106,51 @@ void RecordingDevice::close() {
     m_stream.reset();
 }
 
+void LiveDevice::begin(std::unique_ptr<AudioReader> reader) {
+    m_stream = std::make_unique<DemodulatedStream>(std::move(reader));
+    m_silentSinceMs = nowMs();
+    m_finished.store(false, std::memory_order_release);
+    m_fault.set(QString());
+}
+
+void LiveDevice::end() {
+    m_stream.reset();
+}
+
+int LiveDevice::read(std::span<std::uint8_t> out, int timeoutMs) {
+    if (!m_stream)
+        return 0;
+    const std::size_t got = m_stream->read(out, std::max(timeoutMs, 0));
+    if (got > 0) {
+        if (m_silentSinceMs >= 0) {
+            m_fault.set(QString());
+            m_silentSinceMs = -1;
+        }
+        return static_cast<int>(got);
+    }
+    if (m_stream->ended()) {
+        if (!m_finished.exchange(true, std::memory_order_acq_rel)) {
+            sourceEnded();
+            const std::string why = m_stream->error();
+            m_fault.set(why.empty() ? m_endedText
+                                    : QStringLiteral("%1: %2").arg(m_endedText,
+                                                                   QString::fromStdString(why)));
+        }
+        return 0;
+    }
+    const long long now = nowMs();
+    if (m_silentSinceMs < 0)
+        m_silentSinceMs = now;
+    else if (now - m_silentSinceMs >= kStallMs)
+        m_fault.set(m_stalledText);
+    return 0;
+}
+
+CommandDevice::CommandDevice(QString command, int rateHz)
+    : LiveDevice(QStringLiteral("The audio command gives no audio"),
+                 QStringLiteral("The audio command has ended")),
+      m_command(std::move(command)), m_rateHz(rateHz) {}
+
 CommandDevice::~CommandDevice() {
     close();
 }
@@ -150,35 +195,8 @@ bool CommandDevice::open() {
         close();
         return false;
     }
-    m_stream = std::make_unique<DemodulatedStream>(std::move(reader));
-    m_silentSinceMs = nowMs();
-    m_fault.set(QString());
+    begin(std::move(reader));
     return true;
-}
-
-int CommandDevice::read(std::span<std::uint8_t> out, int timeoutMs) {
-    if (!m_stream)
-        return 0;
-    const std::size_t got = m_stream->read(out, std::max(timeoutMs, 0));
-    if (got > 0) {
-        if (m_silentSinceMs < 0)
-            m_fault.set(QString());
-        m_silentSinceMs = -1;
-        return static_cast<int>(got);
-    }
-    if (m_stream->ended()) {
-        if (m_child > 0) {
-            reapChild(false);
-            m_fault.set(QStringLiteral("The audio command has ended"));
-        }
-        return 0;
-    }
-    const long long now = nowMs();
-    if (m_silentSinceMs < 0)
-        m_silentSinceMs = now;
-    else if (now - m_silentSinceMs >= kStallMs)
-        m_fault.set(QStringLiteral("The audio command gives no audio"));
-    return 0;
 }
 
 // Stops the command's process group if it still runs and collects its status.
@@ -204,12 +222,44 @@ void CommandDevice::reapChild(bool wait) {
 }
 
 void CommandDevice::close() {
-    m_stream.reset();
+    end();
     if (m_fd >= 0) {
         ::close(m_fd);
         m_fd = -1;
     }
     reapChild(false);
+}
+
+SoundCardDevice::SoundCardDevice(SoundCardOpener opener, int level)
+    : LiveDevice(QStringLiteral("The sound card gives no audio"),
+                 QStringLiteral("The sound card has gone")),
+      m_opener(std::move(opener)), m_level(std::clamp(level, 1, 99)) {}
+
+SoundCardDevice::~SoundCardDevice() {
+    close();
+}
+
+bool SoundCardDevice::open() {
+    close();
+    QString why;
+    std::unique_ptr<AudioReader> card = m_opener ? m_opener(&why) : nullptr;
+    if (!card) {
+        m_fault.set(why.isEmpty() ? QStringLiteral("The sound card cannot be opened") : why);
+        return false;
+    }
+    begin(std::move(card));
+    return true;
+}
+
+int SoundCardDevice::read(std::span<std::uint8_t> out, int timeoutMs) {
+    const int got = LiveDevice::read(out, timeoutMs);
+    if (got > 0)
+        receiver::applySoftwareLevel(out.first(static_cast<std::size_t>(got)), m_level);
+    return got;
+}
+
+void SoundCardDevice::close() {
+    end();
 }
 
 } // namespace audio

@@ -1,8 +1,8 @@
 #pragma once
 // Audio sources that stand in for the receiver interface's serial port: a
-// recording played back (as fast as the decoder takes it, or in real time) and
-// an audio command, a program whose standard output is raw 16-bit audio (an
-// SDR demodulator, a script playing a file). The reception worker opens and
+// recording played back (as fast as the decoder takes it, or in real time), an
+// audio command, a program whose standard output is raw 16-bit audio (an SDR
+// demodulator, a script playing a file), and a sound card's input. The reception worker opens and
 // reads them on its own thread; the user-interface thread reads their progress
 // and faults, which are atomics or guarded by a mutex.
 
@@ -13,6 +13,7 @@
 #include <QString>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <sys/types.h>
@@ -75,17 +76,48 @@ private:
     std::atomic<long long> m_silence{0};
 };
 
-class CommandDevice : public receiver::SampleDevice {
+// A source that gives audio as it comes (an audio command, a sound card): a
+// silence is reported as a stall and may end when the audio comes back; an
+// end is final.
+class LiveDevice : public receiver::SampleDevice {
+public:
+    int read(std::span<std::uint8_t> out, int timeoutMs) override;
+    QString fault() const override { return m_fault.get(); }
+    bool finished() const override { return m_finished.load(std::memory_order_acquire); }
+
+protected:
+    // stalled: shown while the source gives nothing; ended: shown once it has
+    // ended, the reason (if any) following.
+    LiveDevice(QString stalled, QString ended)
+        : m_stalledText(std::move(stalled)), m_endedText(std::move(ended)) {}
+    // Starts reading the demodulated stream of reader.
+    void begin(std::unique_ptr<AudioReader> reader);
+    void end();
+    // The source has ended: what is still running of it is stopped.
+    virtual void sourceEnded() {}
+
+    FaultText m_fault;
+
+private:
+    QString m_stalledText;
+    QString m_endedText;
+    std::unique_ptr<DemodulatedStream> m_stream;
+    long long m_silentSinceMs = -1;
+    std::atomic<bool> m_finished{false};
+};
+
+class CommandDevice : public LiveDevice {
 public:
     // command runs under /bin/sh; its output is signed 16-bit little-endian
     // audio of one channel at rateHz.
-    CommandDevice(QString command, int rateHz) : m_command(std::move(command)), m_rateHz(rateHz) {}
+    CommandDevice(QString command, int rateHz);
     ~CommandDevice() override;
 
     bool open() override;
-    int read(std::span<std::uint8_t> out, int timeoutMs) override;
     void close() override;
-    QString fault() const override { return m_fault.get(); }
+
+protected:
+    void sourceEnded() override { reapChild(false); }
 
 private:
     void reapChild(bool wait);
@@ -94,9 +126,26 @@ private:
     int m_rateHz;
     pid_t m_child = -1;
     int m_fd = -1;
-    std::unique_ptr<DemodulatedStream> m_stream;
-    long long m_silentSinceMs = -1;
-    FaultText m_fault;
+};
+
+// Opens the chosen sound card and starts its capture; nullptr with *why set
+// when it cannot. Called on the reception worker's thread.
+using SoundCardOpener = std::function<std::unique_ptr<AudioReader>(QString* why)>;
+
+class SoundCardDevice : public LiveDevice {
+public:
+    // level: the card's own level on the interface's scale (1..99, 36 as it
+    // comes), applied to its demodulated samples before the link's level.
+    SoundCardDevice(SoundCardOpener opener, int level);
+    ~SoundCardDevice() override;
+
+    bool open() override;
+    int read(std::span<std::uint8_t> out, int timeoutMs) override;
+    void close() override;
+
+private:
+    SoundCardOpener m_opener;
+    int m_level;
 };
 
 } // namespace audio

@@ -31,4 +31,11 @@ const platform::MessageTable& table() {
     return messages;
 }
 
+platform::MessageTable noDataTable(const QString& fault) {
+    platform::MessageTable messages = table();
+    if (!fault.isEmpty())
+        messages.add(kNoDataPresent, QStringLiteral("Warning : No data present. %1.").arg(fault));
+    return messages;
+}
+
 } // namespace halvex::msg

@@ -19,4 +19,9 @@ inline constexpr int kFileRenameFailed = 1045;
 
 const platform::MessageTable& table();
 
+// The table with the no-data message naming why an audio source (a sound card,
+// an audio command) gave nothing, in place of the serial interface's advice;
+// the table itself when fault is empty.
+platform::MessageTable noDataTable(const QString& fault);
+
 } // namespace halvex::msg

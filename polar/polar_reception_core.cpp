@@ -181,6 +181,28 @@ void PolarReceptionCore::copyNewLines() {
     }
 }
 
+void PolarReceptionCore::reshowStatus() {
+    if (!m_running)
+        return;
+    switch (state()) {
+    case PolarState::WaitingForImage:
+        status(QStringLiteral("Waiting for image"));
+        break;
+    case PolarState::ReadingImage:
+        m_gapsShown = QStringLiteral("-"); // never a description: shown afresh
+        showGaps();
+        break;
+    case PolarState::AutosaveWaiting:
+        status(QStringLiteral("Autosave : Waiting..."));
+        break;
+    case PolarState::Suspended:
+        status(QStringLiteral("Reception Suspended"));
+        break;
+    default:
+        break;
+    }
+}
+
 // "Reading image" with the stretches read without signal so far.
 void PolarReceptionCore::showGaps() {
     const QString gaps = m_picture->signalGaps().describe();

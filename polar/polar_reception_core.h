@@ -73,6 +73,9 @@ public:
     void abandon();
     // One tick of the 250 ms poll; now is seconds since 1970 (UTC).
     void poll(long long nowUtc);
+    // Shows the reception's own state in its bar again (after a message about
+    // its source that no longer holds).
+    void reshowStatus();
     // "Start": read at once without waiting for the picture start.
     void startNow(long long nowUtc);
     // "Save": marks the picture being read for saving, or saves a finished one.

@@ -55,6 +55,7 @@ QTime CReceiverLink::now() const {
 bool CReceiverLink::Open(bool sharedPort) {
     m_dataPresent.store(false, std::memory_order_release);
     m_portTried.store(false, std::memory_order_release);
+    setSourceOpenFault(m_settings.role, QString());
     if (auto device = sampleDeviceFor(m_settings.role))
         return openDevice(std::move(device));
     auto gpsOnPort = [this] {
@@ -125,19 +126,30 @@ bool CReceiverLink::openFresh() {
 
 // An audio source is this worker's alone: nothing to share, nothing to identify.
 // It counts as an interface with level control (type C), the level being
-// applied in software.
+// applied in software. A live source may take its time to give its first audio
+// (a program starting, a radio being tuned): it is waited for as a silent
+// interface is waited for during a reception, the outage shown meanwhile, until
+// it gives audio, gives up for good or the reception is stopped.
 bool CReceiverLink::openDevice(std::shared_ptr<SampleDevice> device) {
     m_device = std::move(device);
     m_borrowed = false;
     m_type.store(static_cast<int>(InterfaceType::C), std::memory_order_release);
-    if (!m_device->open()) {
+    auto noData = [this] {
+        if (m_signal.running())
+            setSourceOpenFault(m_settings.role, m_device->fault());
         m_portTried.store(true, std::memory_order_release);
         return false;
-    }
+    };
+    if (!m_device->open())
+        return noData();
     std::array<std::uint8_t, kDataTestBytes> probe{};
-    m_dataPresent.store(ReadBlock(probe), std::memory_order_release);
+    while (!ReadBlock(probe)) {
+        if (!m_signal.running() || m_device->finished())
+            return noData();
+    }
+    m_dataPresent.store(true, std::memory_order_release);
     m_portTried.store(true, std::memory_order_release);
-    return dataPresent();
+    return true;
 }
 
 InterfaceType CReceiverLink::Identify(const std::function<void()>& select) {
@@ -243,8 +255,13 @@ bool CReceiverLink::readExactly(std::span<std::uint8_t> buffer, int timeoutMs) {
         // Every byte the interface sent is a sample's time, even those of a
         // block that then comes too late to be used.
         platform::countStreamSamples(std::max(n, 0));
-        if (m_device)
+        if (m_device) {
+            // Nothing more will come; the outage is stood in for as for a
+            // port that has gone.
+            if (n <= 0 && m_device->finished())
+                return false;
             continue;
+        }
         if (m_port->lastError() != 0 || !m_port->isOpen()) {
             m_portFailed = true;
             return false;

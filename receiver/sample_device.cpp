@@ -22,6 +22,15 @@ SampleDeviceProvider& providerSlot() {
     return provider;
 }
 
+std::array<QString, 2>& openFaults() {
+    static std::array<QString, 2> faults;
+    return faults;
+}
+
+std::size_t faultIndex(LinkRole role) {
+    return role == LinkRole::Polar ? 1 : 0;
+}
+
 } // namespace
 
 void setSampleDeviceProvider(SampleDeviceProvider provider) {
@@ -36,6 +45,16 @@ std::shared_ptr<SampleDevice> sampleDeviceFor(LinkRole role) {
         provider = providerSlot();
     }
     return provider ? provider(role) : nullptr;
+}
+
+void setSourceOpenFault(LinkRole role, const QString& fault) {
+    std::lock_guard lock(providerMutex());
+    openFaults()[faultIndex(role)] = fault;
+}
+
+QString sourceOpenFault(LinkRole role) {
+    std::lock_guard lock(providerMutex());
+    return openFaults()[faultIndex(role)];
 }
 
 void applySoftwareLevel(std::span<std::uint8_t> samples, int level) {

@@ -31,6 +31,9 @@ public:
     virtual void close() = 0;
     // What went wrong, for the reception bar; empty while all is well.
     virtual QString fault() const = 0;
+    // The source will give nothing more (an audio command has exited, a sound
+    // card has gone); a source that is only silent may still resume.
+    virtual bool finished() const { return false; }
 };
 
 // The source each reception worker reads instead of its serial port; nullptr
@@ -38,6 +41,12 @@ public:
 using SampleDeviceProvider = std::function<std::shared_ptr<SampleDevice>(LinkRole)>;
 void setSampleDeviceProvider(SampleDeviceProvider provider);
 std::shared_ptr<SampleDevice> sampleDeviceFor(LinkRole role);
+
+// Why the last source opened for that input gave no data at all (it could not
+// be started, or ended before its first audio); empty when it gave data or the
+// input reads the serial port. Any thread.
+void setSourceOpenFault(LinkRole role, const QString& fault);
+QString sourceOpenFault(LinkRole role);
 
 // The software level: the interface's level scale (1..99, default 36) as a gain
 // of 3 % a step on the demodulated samples.

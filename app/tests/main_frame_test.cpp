@@ -1,3 +1,4 @@
+#include "app/audio_source_page.h"
 #include "app/halvex_app.h"
 #include "app/main_frame.h"
 #include "app/options_dialog.h"
@@ -19,6 +20,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <QImage>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -321,6 +323,35 @@ TEST(OptionsDialogs, OkCopiesAndCancelChangesNothing) {
     EXPECT_EQ(s.saveOnExit, 2);
     EXPECT_EQ(s.tempsDegF, 0);
     EXPECT_EQ(s.autoColourOnLoad, 0);
+}
+
+// A sound card chosen before but unplugged now stays chosen; the card and its
+// level are offered only for the sound-card source.
+TEST(OptionsDialogs, AudioPageChoosesASoundCardAndItsLevel) {
+    HalvexSettings s;
+    s.geoSource = 2;
+    s.geoSoundCard = QStringLiteral("usb-radio-card");
+    s.geoSoundCardLevel = 40;
+    AudioSourcePage page(s);
+    const AudioSourcePage::InputControls& geo = page.geo();
+    EXPECT_TRUE(geo.card->isEnabled());
+    EXPECT_FALSE(geo.command->isEnabled());
+    EXPECT_EQ(geo.card->currentData().toString(), QStringLiteral("usb-radio-card"));
+    EXPECT_TRUE(geo.card->currentText().endsWith(QStringLiteral("(not present)")));
+    EXPECT_EQ(geo.cardLevel->value(), 40);
+    const AudioSourcePage::InputControls& polar = page.polar();
+    EXPECT_FALSE(polar.card->isEnabled());
+    polar.source->setCurrentIndex(2);
+    EXPECT_TRUE(polar.card->isEnabled());
+    EXPECT_TRUE(polar.cardLevel->isEnabled());
+    EXPECT_EQ(polar.card->currentData().toString(), QString()); // the default input
+    polar.cardLevel->setValue(150);                             // clamped by the scale
+    page.apply();
+    EXPECT_EQ(s.geoSource, 2);
+    EXPECT_EQ(s.geoSoundCard, QStringLiteral("usb-radio-card"));
+    EXPECT_EQ(s.polarSource, 2);
+    EXPECT_EQ(s.polarSoundCard, QString());
+    EXPECT_EQ(s.polarSoundCardLevel, 99);
 }
 
 TEST(OptionsDialogs, GeostationaryPageSetsTypeAndHeaderMode) {

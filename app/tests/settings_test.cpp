@@ -93,6 +93,9 @@ TEST_F(SettingsTest, WritingStoresEveryValueInItsStoredForm) {
     s.polarComPort = 3;
     s.locations[0] = {QStringLiteral("Kelmorth"), 55.126, 4.5};
     s.multiSchLength = 1.5;
+    s.polarSource = 2;
+    s.polarSoundCard = QStringLiteral("usb-radio-card");
+    s.polarSoundCardLevel = 30;
     writeHalvexSettings(*m_store, s);
     EXPECT_EQ(m_store->readText("ReceiveOptions", "GeoSat"), "GOES");
     EXPECT_EQ(m_store->readText("ReceiveOptions", "PolarSat"), "OKEAN");
@@ -108,6 +111,10 @@ TEST_F(SettingsTest, WritingStoresEveryValueInItsStoredForm) {
     EXPECT_EQ(back.polarSat, kOkean);
     EXPECT_EQ(back.geostationaryChannel, 2);
     EXPECT_EQ(back.locations[0].name, "Kelmorth");
+    EXPECT_EQ(back.polarSource, 2);
+    EXPECT_EQ(back.polarSoundCard, "usb-radio-card");
+    EXPECT_EQ(back.polarSoundCardLevel, 30);
+    EXPECT_EQ(back.geoSoundCardLevel, 36);
 }
 
 TEST(Placement, StoredRectangleOnlyForANormalWindowWithATopEdge) {

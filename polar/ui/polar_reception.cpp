@@ -7,6 +7,7 @@
 #include "platform/mdi_frame.h"
 #include "platform/message_box.h"
 #include "platform/station_clock.h"
+#include "receiver/sample_device.h"
 
 namespace polar {
 
@@ -220,7 +221,9 @@ void CPolarReception::ended() {
 void CPolarReception::noData() {
     ended();
     QWidget* parent = m_dialogParent ? m_dialogParent.data() : platform::MdiFrame::instance();
-    platform::showMessage(parent, halvex::msg::table(), halvex::msg::kNoDataPresent);
+    platform::showMessage(
+        parent, halvex::msg::noDataTable(receiver::sourceOpenFault(receiver::LinkRole::Polar)),
+        halvex::msg::kNoDataPresent);
 }
 
 void CPolarReception::liveViewGone() {

@@ -10,6 +10,7 @@
 #include "platform/mdi_frame.h"
 #include "platform/message_box.h"
 #include "receiver/document/halvex_doc.h"
+#include "receiver/sample_device.h"
 
 #include <QDateTime>
 
@@ -227,7 +228,10 @@ void CGeoReception::StopReception() {
 void CGeoReception::stopWithMessage(int messageId) {
     StopReception();
     QWidget* parent = m_dialogParent ? m_dialogParent.data() : platform::MdiFrame::instance();
-    platform::showMessage(parent, halvex::msg::table(), messageId);
+    platform::showMessage(
+        parent,
+        halvex::msg::noDataTable(receiver::sourceOpenFault(receiver::LinkRole::Geostationary)),
+        messageId);
 }
 
 void CGeoReception::StartNow() {
@@ -315,6 +319,14 @@ void CGeoReception::Poll() {
     drawNewLines();
     if (m_lastState == GeoState::ReadingImage && !m_showingNoData)
         showReadingText();
+}
+
+void CGeoReception::reshowStatus() {
+    if (!m_running)
+        return;
+    const bool noData = m_showingNoData;
+    m_showingNoData = !noData;
+    showOutage(noData);
 }
 
 void CGeoReception::showOutage(bool noData) {

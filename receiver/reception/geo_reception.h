@@ -115,6 +115,9 @@ public:
     void StartNow();
     void ToggleSaveMark();
     void Poll();
+    // Shows the reception's own state in its bar again (after a message about
+    // its source that no longer holds).
+    void reshowStatus();
     int AddSequence(const QString& name, SequenceFeed feed);
     void RemoveSequence(int slot);
     // The level window's indicator, fed with the measured peak while attached.
