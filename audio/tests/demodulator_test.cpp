@@ -148,7 +148,7 @@ TEST(DemodulatedStream, EveryFormatGivesTheStreamItWasMadeFrom) {
         auto picture = decodeOne(again);
         ASSERT_TRUE(picture);
         EXPECT_NEAR(picture->lineCount(), rawPicture().lineCount(), 1);
-        EXPECT_GT(correlation(*picture, rawPicture()), 0.99);
+        EXPECT_GT(correlation(*picture, rawPicture()), 0.998);
         if (first)
             EXPECT_LT(meanDifference(*picture, *first), 1.0);
         else
@@ -202,7 +202,7 @@ TEST(DemodulatedStream, RawAudioOnADescriptorDecodesLikeARecording) {
     const auto picture = decodeOne(stream);
     ::close(fd);
     ASSERT_TRUE(picture);
-    EXPECT_GT(correlation(*picture, rawPicture()), 0.99);
+    EXPECT_GT(correlation(*picture, rawPicture()), 0.998);
 }
 
 // Audio of a stated length gives 4800 samples a second of it, and digital
@@ -276,23 +276,28 @@ TEST(AudioReader, HostileHeadersGiveAReason) {
     }
 }
 
-TEST(AudioReader, ATruncatedRecordingKeepsWhatItHolds) {
+TEST(AudioReader, ATruncatedRecordingKeepsWhatItHoldsAndSaysSo) {
     QTemporaryDir dir;
-    const std::string path = QDir(dir.path()).filePath(QStringLiteral("pass.wav")).toStdString();
-    audio::RecordingFormat f{11025, 1, audio::sndfileFormatNamed("wav16")};
-    std::string why;
-    ASSERT_TRUE(audio::writeModulatedRecording(path, passStream(), f, &why)) << why;
-    // Cut the file short without touching its header: it now claims more audio
-    // than it holds.
-    QFile file(QString::fromStdString(path));
-    ASSERT_TRUE(file.resize(file.size() * 3 / 4));
-    auto reader = audio::openRecording(path, &why);
-    ASSERT_TRUE(reader) << why;
-    audio::DemodulatedStream stream(std::move(reader));
-    const auto picture = decodeOne(stream);
-    ASSERT_TRUE(picture);
-    EXPECT_GT(picture->lineCount(), 10);
-    EXPECT_LT(picture->lineCount(), kLines);
+    for (const char* format : {"wav16", "flac16"}) {
+        SCOPED_TRACE(format);
+        const std::string path =
+            QDir(dir.path()).filePath(QString::fromLatin1(format)).toStdString();
+        audio::RecordingFormat f{11025, 1, audio::sndfileFormatNamed(format)};
+        std::string why;
+        ASSERT_TRUE(audio::writeModulatedRecording(path, passStream(), f, &why)) << why;
+        // Cut the file short without touching its header: it now claims more
+        // audio than it holds.
+        QFile file(QString::fromStdString(path));
+        ASSERT_TRUE(file.resize(file.size() * 3 / 4));
+        auto reader = audio::openRecording(path, &why);
+        ASSERT_TRUE(reader) << why;
+        audio::DemodulatedStream stream(std::move(reader));
+        const auto picture = decodeOne(stream);
+        ASSERT_TRUE(picture);
+        EXPECT_GT(picture->lineCount(), 10);
+        EXPECT_LT(picture->lineCount(), kLines);
+        EXPECT_FALSE(stream.error().empty());
+    }
 }
 
 // A real recording of a NOAA pass, kept outside the repository.
@@ -335,10 +340,16 @@ TEST(DemodulatedStream, RealRecordingHasSyncOnEveryLine) {
         peaks.push_back(at);
     }
     ASSERT_GE(peaks.size(), 18u);
-    // The sync keeps its place from line to line, give or take the drift of the
-    // recorder's clock.
-    for (std::size_t i = 1; i < peaks.size(); ++i)
-        EXPECT_LE(std::abs(peaks[i] - peaks[i - 1]), 6) << "line " << i;
+    // The sync keeps its place on every line, give or take the drift of the
+    // recorder's clock over ten seconds and, on a noisy line, one cycle of the
+    // 1040 Hz pattern (4.6 samples) that the plain sign template may settle on
+    // early or late.
+    std::vector<int> sorted = peaks;
+    std::nth_element(sorted.begin(),
+                     sorted.begin() + static_cast<std::ptrdiff_t>(sorted.size() / 2), sorted.end());
+    const int place = sorted[sorted.size() / 2];
+    for (std::size_t i = 0; i < peaks.size(); ++i)
+        EXPECT_LE(std::abs(peaks[i] - place), 6) << "line " << i;
 
     polar::PolarParameters p;
     p.satelliteType = polar::kNoaa;
