@@ -290,6 +290,11 @@ void CHalvexApp::createAudioSources() {
             m_geoReception->ToggleSaveMark();
         }
     };
+    host.awaitNextPicture = [this](receiver::LinkRole role) {
+        // The geostationary window goes on to the next picture by itself.
+        if (role == receiver::LinkRole::Polar)
+            m_polarReception->core().awaitNextPicture();
+    };
     m_playback =
         std::make_unique<RecordingPlayback>(*m_audioSources, std::move(host), m_frame.get());
     m_audioFaultTimer.setInterval(500);

@@ -117,6 +117,8 @@ void RecordingPlayback::poll() {
         m_progress->setValue(
             static_cast<int>(std::min<long long>(1000, device->framesRead() * 1000 / announced)));
     m_host.markForSaving(m_role);
+    if (m_host.awaitNextPicture)
+        m_host.awaitNextPicture(m_role);
     if (device->ended() && m_progress) {
         const QString fault = device->fault();
         m_progress->setLabelText(

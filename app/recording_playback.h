@@ -1,10 +1,11 @@
 #pragma once
 // "Receive > From Recording...": a recording played through the polar or the
 // geostationary reception window as if it came off the air, in real time or
-// as fast as the window can follow, with a progress bar and Cancel. The picture
-// being read is marked for saving, so it is saved as a received one; once the
-// recording has been played and the silence after it has ended the picture,
-// the reception stops.
+// as fast as the window can follow, with a progress bar and Cancel. Every
+// picture read is marked for saving, so it is saved as a received one, and the
+// window then looks for the next (a recording may hold several passes); once
+// the recording has been played and the silence after it has ended the last
+// picture, the reception stops.
 //
 // Owned by the user-interface thread.
 
@@ -35,6 +36,8 @@ struct PlaybackHost {
     std::function<bool(receiver::LinkRole)> running;
     // Marks the picture being read for saving, when one is read and unmarked.
     std::function<void(receiver::LinkRole)> markForSaving;
+    // Once a picture has ended, looks for the next one in the same window.
+    std::function<void(receiver::LinkRole)> awaitNextPicture;
 };
 
 // Which window, and how fast.

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <vector>
 
 namespace audio {
@@ -54,6 +55,7 @@ public:
         // Floats from integer formats are scaled to -1..1; a float file that
         // goes beyond is left as it is (the demodulator normalises anyway).
         sf_command(m_file, SFC_SET_NORM_FLOAT, nullptr, SF_TRUE);
+        m_shortOfHeader = headerClaimsMore(m_file);
     }
     ~SndfileReader() override { sf_close(m_file); }
 
@@ -86,9 +88,35 @@ private:
         else if (m_announcedFrames > 0 && m_framesRead < m_announcedFrames)
             m_error = "the recording ends early: " + std::to_string(m_framesRead) + " of " +
                       std::to_string(m_announcedFrames) + " frames";
+        else if (!m_shortOfHeader.empty())
+            m_error = m_shortOfHeader;
+    }
+
+    // A WAV file cut short keeps the length its header announced; libsndfile
+    // then reads what is there and notes in its log "data : <announced>
+    // (should be <present>)". Empty when the file holds what its header says.
+    static std::string headerClaimsMore(SNDFILE* file) {
+        std::vector<char> log(8192, '\0');
+        sf_command(file, SFC_GET_LOG_INFO, log.data(), static_cast<int>(log.size() - 1));
+        const std::string text(log.data());
+        std::size_t at = 0;
+        while ((at = text.find("data", at)) != std::string::npos) {
+            const std::size_t end = text.find('\n', at);
+            const std::string line = text.substr(at, end == std::string::npos ? end : end - at);
+            at += 4;
+            long long announced = 0, present = 0;
+            if (std::sscanf(line.c_str(), "data : %lld (should be %lld)", &announced, &present) ==
+                    2 &&
+                present < announced)
+                return "the recording ends early: its header announces " +
+                       std::to_string(announced) + " bytes of audio, the file holds " +
+                       std::to_string(std::max(present, 0LL));
+        }
+        return {};
     }
 
     SNDFILE* m_file;
+    std::string m_shortOfHeader;
     std::vector<float> m_interleaved;
 };
 

@@ -1,22 +1,32 @@
 #include "subcarrier_demodulator.h"
 
-#include <soxr.h>
-
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <numeric>
 
 namespace audio {
 
 namespace {
 
-constexpr double kMixRateHz = 9600.0;
-// The low-pass filter at 9600 Hz: the video reaches 2080 Hz, the mixing
-// product's lower edge lies at 4800 - 2080 = 2720 Hz; cut between them. A
-// Kaiser window (beta 6) over 47 taps holds the product below -60 dB.
-constexpr int kTaps = 47;
-constexpr double kCutoffHz = 2400.0;
-constexpr double kKaiserBeta = 6.0;
+constexpr long long kSubcarrierHz = 2400;
+// The video reaches 2080 Hz (NOAA's 4160 words a second); the mixing product
+// around 4800 Hz begins at 4800 - 2080 = 2720 Hz. The filters pass the one and
+// stop the other; what lies between is empty in a clean signal and folds above
+// 2080 Hz at worst.
+constexpr double kVideoHz = 2080.0;
+constexpr double kProductHz = 2720.0;
+// Audio at or above twice this rate first goes down by a whole factor.
+constexpr long long kFirstStageRateHz = 9600;
+constexpr long long kHighestRateHz = 1000000;
+// Kaiser windows of beta 5.65 hold the stop band 60 dB down, more than the
+// interface's 8-bit samples tell apart; the length follows from the width of
+// the transition.
+constexpr double kKaiserBeta = 5.65;
+constexpr double kKaiserLengthFactor = (60.0 - 8.0) / (2.285 * 2.0 * std::numbers::pi);
+// Timing finer than this fraction of an input sample changes nothing at 8 bits.
+constexpr long long kMostPhases = 1024;
+
 // Levels are judged over chunks of half a second (one APT line, two WEFAX
 // lines) and the last eight seconds of chunks; the reference peak then fades by
 // half in thirty seconds, so that a fading signal is followed but the hiss after
@@ -25,77 +35,143 @@ constexpr std::size_t kChunk = kInterfaceRateHz / 2;
 constexpr std::size_t kHistoryChunks = 16;
 constexpr std::size_t kClipCount = kChunk / 200;
 const float kPeakFadePerChunk = static_cast<float>(std::pow(0.5, 1.0 / 60.0));
-// Audio goes to the resampler in pieces of this many frames.
-constexpr std::size_t kResampleBlock = 8192;
+// Audio is mixed and filtered in pieces of this many samples.
+constexpr std::size_t kBlock = 8192;
 
 double besselI0(double x) {
     double sum = 1.0, term = 1.0;
-    for (int k = 1; k < 30; ++k) {
+    for (int k = 1; k < 40; ++k) {
         term *= (x / (2.0 * k)) * (x / (2.0 * k));
         sum += term;
     }
     return sum;
 }
 
-std::array<float, kTaps> designFilter() {
-    std::array<double, kTaps> h{};
-    double sum = 0.0;
-    const int mid = kTaps / 2;
-    for (int k = 0; k < kTaps; ++k) {
-        const double n = k - mid;
-        const double x = 2.0 * kCutoffHz / kMixRateHz * n;
-        const double sinc = n == 0 ? 1.0 : std::sin(std::numbers::pi * x) / (std::numbers::pi * x);
-        const double r = n / mid;
-        const double w = besselI0(kKaiserBeta * std::sqrt(1.0 - r * r)) / besselI0(kKaiserBeta);
-        h[static_cast<std::size_t>(k)] = sinc * w;
-        sum += h[static_cast<std::size_t>(k)];
-    }
-    std::array<float, kTaps> out{};
-    for (int k = 0; k < kTaps; ++k)
-        out[static_cast<std::size_t>(k)] = static_cast<float>(h[static_cast<std::size_t>(k)] / sum);
-    return out;
-}
-
-const std::array<float, kTaps>& filter() {
-    static const std::array<float, kTaps> taps = designFilter();
-    return taps;
-}
-
 } // namespace
 
-struct SubcarrierDemodulator::Resampler {
-    soxr_t soxr = nullptr;
-    ~Resampler() {
-        if (soxr)
-            soxr_delete(soxr);
-    }
-};
+PairDecimator::PairDecimator(long long inRate, long long outRate, double inRateHz, double passHz,
+                             double stopHz) {
+    const long long g = std::gcd(inRate, outRate);
+    const long long a = inRate / g;
+    const long long b = outRate / g;
+    m_step = a / b;
+    m_stepPhase = a % b;
+    m_phases = b;
 
-SubcarrierDemodulator::SubcarrierDemodulator(double inputRateHz)
-    : m_mixed(kTaps - 1, 0.0f), m_next(0) {
-    m_envelope.reserve(kChunk);
-    if (!(inputRateHz > 0.0)) {
+    const double cutoff = (passHz + stopHz) / 2.0 / inRateHz; // cycles a sample
+    const double width = (stopHz - passHz) / inRateHz;
+    m_half = static_cast<int>(std::ceil(kKaiserLengthFactor / width / 2.0));
+    m_half = std::max(2, m_half + (m_half & 1)); // whole groups of four pairs
+    m_taps = 2 * m_half;
+
+    // Tap m of a phase meets input sample at + m - (half - 1), where the output
+    // lies at + phase / phases. Each phase sums to one, so that no phase lends
+    // the envelope a gain of its own.
+    const long long tablePhases = std::min(m_phases, kMostPhases);
+    m_table.assign(static_cast<std::size_t>(tablePhases * m_taps * 2), 0.0f);
+    const double i0Beta = besselI0(kKaiserBeta);
+    std::vector<double> h(static_cast<std::size_t>(m_taps));
+    for (long long p = 0; p < tablePhases; ++p) {
+        const double fraction = static_cast<double>(p) / static_cast<double>(tablePhases);
+        double sum = 0.0;
+        for (int m = 0; m < m_taps; ++m) {
+            const double t = fraction + (m_half - 1) - m;
+            const double x = 2.0 * cutoff * t;
+            const double sinc =
+                std::abs(x) < 1e-12 ? 1.0 : std::sin(std::numbers::pi * x) / (std::numbers::pi * x);
+            const double r = t / m_half;
+            const double w =
+                r * r >= 1.0 ? 0.0 : besselI0(kKaiserBeta * std::sqrt(1.0 - r * r)) / i0Beta;
+            h[static_cast<std::size_t>(m)] = sinc * w;
+            sum += sinc * w;
+        }
+        float* row = m_table.data() + p * m_taps * 2;
+        for (int m = 0; m < m_taps; ++m) {
+            const auto v = static_cast<float>(h[static_cast<std::size_t>(m)] / sum);
+            row[2 * m] = v;
+            row[2 * m + 1] = v;
+        }
+    }
+    // Silence before the first sample, so that the first output is centred on it.
+    m_base = -(m_half - 1);
+    m_pairs.assign(static_cast<std::size_t>(2 * (m_half - 1)), 0.0f);
+}
+
+void PairDecimator::push(std::span<const float> pairs, std::vector<float>& out) {
+    m_pairs.insert(m_pairs.end(), pairs.begin(), pairs.end());
+    m_received += static_cast<long long>(pairs.size() / 2);
+    run(out, false);
+}
+
+void PairDecimator::finish(std::vector<float>& out) {
+    m_pairs.resize(m_pairs.size() + static_cast<std::size_t>(2 * (m_half + 1)), 0.0f);
+    run(out, true);
+}
+
+void PairDecimator::run(std::vector<float>& out, bool toEnd) {
+    const long long available = m_base + static_cast<long long>(m_pairs.size() / 2);
+    const long long tablePhases = std::min(m_phases, kMostPhases);
+    const std::size_t width = static_cast<std::size_t>(m_taps) * 2;
+    while (m_at + m_half < available && (!toEnd || m_at < m_received)) {
+        const long long row = tablePhases == m_phases ? m_phase : m_phase * tablePhases / m_phases;
+        const float* t = m_table.data() + static_cast<std::size_t>(row) * width;
+        const float* z = m_pairs.data() + 2 * static_cast<std::size_t>(m_at - m_half + 1 - m_base);
+        // Eight running sums, even ones in-phase and odd ones quadrature, which
+        // the compiler keeps in vector registers.
+        float acc[8] = {};
+        for (std::size_t i = 0; i < width; i += 8)
+            for (std::size_t u = 0; u < 8; ++u)
+                acc[u] += t[i + u] * z[i + u];
+        out.push_back((acc[0] + acc[2]) + (acc[4] + acc[6]));
+        out.push_back((acc[1] + acc[3]) + (acc[5] + acc[7]));
+        m_at += m_step;
+        m_phase += m_stepPhase;
+        if (m_phase >= m_phases) {
+            m_phase -= m_phases;
+            ++m_at;
+        }
+    }
+    // Keep only what the next output reaches back to.
+    const long long drop = std::min(m_at - m_half + 1 - m_base, available - m_base);
+    if (drop > 0) {
+        m_pairs.erase(m_pairs.begin(), m_pairs.begin() + static_cast<std::ptrdiff_t>(2 * drop));
+        m_base += drop;
+    }
+}
+
+SubcarrierDemodulator::SubcarrierDemodulator(double inputRateHz) {
+    m_envelope.reserve(2 * kChunk);
+    const long long rate = std::isfinite(inputRateHz) ? std::llround(inputRateHz) : 0;
+    // The subcarrier has to lie below half the rate.
+    if (rate <= 2 * kSubcarrierHz || rate > kHighestRateHz) {
         m_ok = false;
-        m_error = "no sample rate";
+        m_error = "cannot demodulate audio at " + std::to_string(rate) + " samples a second";
         return;
     }
-    if (inputRateHz == kMixRateHz)
-        return;
-    m_ratio = kMixRateHz / inputRateHz;
-    // Low quality is 16-bit precision, more than the interface's 8-bit samples;
-    // the pass band is widened to keep the upper sideband, which reaches 4480 Hz
-    // of the 4800 Hz available.
-    soxr_quality_spec_t quality = soxr_quality_spec(SOXR_LQ, 0);
-    quality.passband_end = 0.94;
-    const soxr_io_spec_t io = soxr_io_spec(SOXR_FLOAT32_I, SOXR_FLOAT32_I);
-    const soxr_runtime_spec_t runtime = soxr_runtime_spec(1);
-    soxr_error_t err = nullptr;
-    m_resampler = std::make_unique<Resampler>();
-    m_resampler->soxr = soxr_create(inputRateHz, kMixRateHz, 1, &err, &io, &quality, &runtime);
-    if (err || !m_resampler->soxr) {
-        m_ok = false;
-        m_error = std::string("cannot resample: ") + (err ? err : "no resampler");
-        m_resampler.reset();
+    // One period of the subcarrier's phase at this rate: rate / gcd(rate, 2400)
+    // samples. The phase is reckoned in whole numbers, so it never drifts.
+    const long long period = rate / std::gcd(rate, kSubcarrierHz);
+    m_mixing.resize(static_cast<std::size_t>(2 * period));
+    for (long long n = 0; n < period; ++n) {
+        const double phase = 2.0 * std::numbers::pi *
+                             static_cast<double>((n * kSubcarrierHz) % rate) /
+                             static_cast<double>(rate);
+        m_mixing[static_cast<std::size_t>(2 * n)] = static_cast<float>(std::cos(phase));
+        m_mixing[static_cast<std::size_t>(2 * n + 1)] = static_cast<float>(-std::sin(phase));
+    }
+    const double rateHz = static_cast<double>(rate);
+    const long long factor = rate / kFirstStageRateHz;
+    if (factor >= 2) {
+        // What folds onto the band below kProductHz after the reduction comes
+        // from above rate / factor - kProductHz: stop there.
+        const double reducedHz = rateHz / static_cast<double>(factor);
+        m_first =
+            std::make_unique<PairDecimator>(factor, 1, rateHz, kVideoHz, reducedHz - kProductHz);
+        m_second = std::make_unique<PairDecimator>(rate, factor * kInterfaceRateHz, reducedHz,
+                                                   kVideoHz, kProductHz);
+    } else {
+        m_second =
+            std::make_unique<PairDecimator>(rate, kInterfaceRateHz, rateHz, kVideoHz, kProductHz);
     }
 }
 
@@ -104,85 +180,53 @@ SubcarrierDemodulator::~SubcarrierDemodulator() = default;
 void SubcarrierDemodulator::push(std::span<const float> mono, std::vector<std::uint8_t>& out) {
     if (!m_ok || m_finished)
         return;
-    if (!m_resampler) {
-        mixAndFilter(mono);
-    } else {
-        while (!mono.empty()) {
-            const std::size_t n = std::min(mono.size(), kResampleBlock);
-            // A little more room than the ratio asks for.
-            m_resampled.resize(static_cast<std::size_t>(static_cast<double>(n) * m_ratio) + 64);
-            std::size_t used = 0, made = 0;
-            soxr_process(m_resampler->soxr, mono.data(), n, &used, m_resampled.data(),
-                         m_resampled.size(), &made);
-            mixAndFilter(std::span<const float>(m_resampled.data(), made));
-            // soxr takes all input that fits its output room; whatever it left
-            // goes round again.
-            if (used == 0 && made == 0)
-                break;
-            mono = mono.subspan(used);
+    const std::size_t period = m_mixing.size() / 2;
+    while (!mono.empty()) {
+        const std::size_t n = std::min(mono.size(), kBlock);
+        m_mixed.resize(2 * n);
+        std::size_t k = m_mixingAt;
+        for (std::size_t i = 0; i < n; ++i) {
+            m_mixed[2 * i] = mono[i] * m_mixing[2 * k];
+            m_mixed[2 * i + 1] = mono[i] * m_mixing[2 * k + 1];
+            if (++k == period)
+                k = 0;
         }
+        m_mixingAt = k;
+        m_atInterfaceRate.clear();
+        if (m_first) {
+            m_between.clear();
+            m_first->push(m_mixed, m_between);
+            m_second->push(m_between, m_atInterfaceRate);
+        } else {
+            m_second->push(m_mixed, m_atInterfaceRate);
+        }
+        envelopeOf(m_atInterfaceRate);
+        while (m_envelope.size() >= kChunk)
+            levelChunk(out);
+        mono = mono.subspan(n);
     }
-    while (m_envelope.size() >= kChunk)
-        levelChunk(out);
 }
 
 void SubcarrierDemodulator::finish(std::vector<std::uint8_t>& out) {
     if (!m_ok || m_finished)
         return;
-    if (m_resampler) {
-        // Drain what the resampler's filter still holds.
-        for (;;) {
-            m_resampled.resize(kResampleBlock);
-            std::size_t made = 0;
-            soxr_process(m_resampler->soxr, nullptr, 0, nullptr, m_resampled.data(),
-                         m_resampled.size(), &made);
-            if (made == 0)
-                break;
-            mixAndFilter(std::span<const float>(m_resampled.data(), made));
-        }
+    m_atInterfaceRate.clear();
+    if (m_first) {
+        m_between.clear();
+        m_first->finish(m_between);
+        m_second->push(m_between, m_atInterfaceRate);
     }
-    // Flush the filter with silence so that the last of the audio comes out;
-    // audio that never began gives nothing.
-    if (m_next > 0) {
-        const std::vector<float> tail(kTaps, 0.0f);
-        mixAndFilter(tail);
-    }
+    m_second->finish(m_atInterfaceRate);
+    envelopeOf(m_atInterfaceRate);
     while (!m_envelope.empty())
         levelChunk(out);
     m_finished = true;
 }
 
-// Mixing by e^(-j pi n / 2) multiplies the samples by 1, -j, -1, j in turn: the
-// even samples form the in-phase part and the odd ones the quadrature part, each
-// with its sign. The filter's output is wanted at every second sample only, and
-// there the in-phase part meets the filter's even taps and the quadrature part
-// its odd ones.
-void SubcarrierDemodulator::mixAndFilter(std::span<const float> at9600) {
-    static constexpr float kSign[4] = {1.0f, -1.0f, -1.0f, 1.0f};
-    const std::array<float, kTaps>& h = filter();
-    const std::size_t carried = m_mixed.size();
-    m_mixed.resize(carried + at9600.size());
-    long long n = m_next;
-    for (std::size_t i = 0; i < at9600.size(); ++i, ++n)
-        m_mixed[carried + i] = at9600[i] * kSign[n & 3];
-    // Outputs at the even absolute indices among the new samples.
-    const std::size_t firstNew = carried;
-    std::size_t pos = firstNew + static_cast<std::size_t>(m_next & 1);
-    for (; pos < m_mixed.size(); pos += 2) {
-        const float* z = m_mixed.data() + pos;
-        float i = 0.0f, q = 0.0f;
-        for (int k = 0; k + 1 < kTaps; k += 2) {
-            i += h[static_cast<std::size_t>(k)] * z[-k];
-            q += h[static_cast<std::size_t>(k + 1)] * z[-(k + 1)];
-        }
-        i += h[kTaps - 1] * z[-(kTaps - 1)];
-        m_envelope.push_back(2.0f * std::sqrt(i * i + q * q));
-    }
-    m_next += static_cast<long long>(at9600.size());
-    // Keep the filter's memory only.
-    const std::size_t keep = kTaps - 1;
-    if (m_mixed.size() > keep)
-        m_mixed.erase(m_mixed.begin(), m_mixed.end() - static_cast<std::ptrdiff_t>(keep));
+// Mixing a carrier of amplitude A down to base band leaves A / 2.
+void SubcarrierDemodulator::envelopeOf(std::span<const float> pairs) {
+    for (std::size_t i = 0; i + 1 < pairs.size(); i += 2)
+        m_envelope.push_back(2.0f * std::sqrt(pairs[i] * pairs[i] + pairs[i + 1] * pairs[i + 1]));
 }
 
 void SubcarrierDemodulator::levelChunk(std::vector<std::uint8_t>& out) {
@@ -191,34 +235,24 @@ void SubcarrierDemodulator::levelChunk(std::vector<std::uint8_t>& out) {
         return;
     m_sorted.assign(m_envelope.begin(), m_envelope.begin() + static_cast<std::ptrdiff_t>(n));
     const std::size_t clip = std::min(kClipCount * n / kChunk, n - 1);
-    std::nth_element(m_sorted.begin(), m_sorted.begin() + static_cast<std::ptrdiff_t>(clip),
-                     m_sorted.end());
-    const float low = m_sorted[clip];
     const std::size_t hiIndex = n - 1 - clip;
     std::nth_element(m_sorted.begin(), m_sorted.begin() + static_cast<std::ptrdiff_t>(hiIndex),
                      m_sorted.end());
-    const float high = m_sorted[hiIndex];
-    m_history.push_back({low, high});
+    m_history.push_back(m_sorted[hiIndex]);
     if (m_history.size() > kHistoryChunks)
         m_history.pop_front();
-    float refLow = low, refHigh = high;
-    for (const Extremes& e : m_history) {
-        refLow = std::min(refLow, e.low);
-        refHigh = std::max(refHigh, e.high);
-    }
-    m_peak = std::max(refHigh, m_peak * kPeakFadePerChunk);
-    refHigh = m_peak;
-    const float span = refHigh - refLow;
+    const float recent = *std::max_element(m_history.begin(), m_history.end());
+    m_peak = std::max(recent, m_peak * kPeakFadePerChunk);
     const std::size_t start = out.size();
     out.resize(start + n);
-    if (!(span > 1e-6f)) {
+    if (!(m_peak > 1e-6f)) {
         // Digital silence: nothing at the interface's input.
         std::fill(out.begin() + static_cast<std::ptrdiff_t>(start), out.end(), 0);
     } else {
-        const float scale = static_cast<float>(kPeakLevel) / span;
+        const float gain = static_cast<float>(kPeakLevel) / m_peak;
         for (std::size_t k = 0; k < n; ++k) {
-            const float v = (m_envelope[k] - refLow) * scale + 0.5f;
-            out[start + k] = static_cast<std::uint8_t>(std::clamp(v, 0.0f, 255.0f));
+            const float v = m_envelope[k] * gain + 0.5f;
+            out[start + k] = static_cast<std::uint8_t>(std::min(v, 255.0f));
         }
     }
     m_envelope.erase(m_envelope.begin(), m_envelope.begin() + static_cast<std::ptrdiff_t>(n));

@@ -1,20 +1,24 @@
 #pragma once
 // The receiver interface's demodulator in software. Weather-satellite picture
 // audio (NOAA, Meteor and Okean APT, geostationary WEFAX) carries brightness as
-// the amplitude of a 2400 Hz subcarrier. The audio is resampled to 9600 Hz, four
-// samples a subcarrier cycle, where mixing down to base band is a sign pattern;
-// a low-pass filter that keeps the video (to 2080 Hz) and rejects the mixing
-// product at 4800 Hz runs on the in-phase and quadrature parts at half that
-// rate, so that its magnitude is the envelope at the interface's 4800 samples a
-// second. Levels follow the signal as the interface's level control would hold
-// them: the darkest half percent of the recent envelope becomes 0 and the
-// brightest half percent kPeakLevel, inside the band that the automatic level
-// search accepts.
+// the amplitude of a 2400 Hz subcarrier. Each audio sample is mixed down to base
+// band by the subcarrier's phase (a table of one period of the mixing), giving an
+// in-phase and a quadrature part; a low-pass filter that keeps the video (to
+// 2080 Hz) and rejects the mixing product around 4800 Hz brings them to the
+// interface's 4800 samples a second, and their magnitude is the envelope. High
+// rates (48 kHz) first go down by a whole factor to 9600 Hz or more, where a
+// short filter suffices. Both filters are centred on their output instants, so
+// sample k of the output is the envelope at k/4800 s after the first audio
+// sample: the stream keeps the timing of the audio, with no delay.
+//
+// Levels follow the interface: its output is proportional to the envelope, at a
+// gain that its level control holds so that the peaks read about 250. Here the
+// peak is the brightest half percent of the recent envelope; the gain falls at
+// once when the signal grows and rises slowly when it fades.
 //
 // Block by block: push() takes any amount of audio and appends what is ready;
 // memory stays the same however long the audio runs. Owned by one thread.
 
-#include <array>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -27,6 +31,41 @@ namespace audio {
 constexpr int kInterfaceRateHz = 4800;
 constexpr int kPeakLevel = 250;
 
+// Low-pass filtering and rate reduction by a rational factor on interleaved
+// (in-phase, quadrature) pairs. Output k lies at input sample k * in / out,
+// where the filter is centred, so the input's timing is kept. Owned by one
+// thread.
+class PairDecimator {
+public:
+    // inRate / outRate is reduced to whole numbers; the filter passes to
+    // passHz and stops from stopHz.
+    PairDecimator(long long inRate, long long outRate, double inRateHz, double passHz,
+                  double stopHz);
+
+    // Appends the output pairs that the input pairs complete.
+    void push(std::span<const float> pairs, std::vector<float>& out);
+    // The end of the input: the outputs up to its last instant.
+    void finish(std::vector<float>& out);
+
+private:
+    void run(std::vector<float>& out, bool toEnd);
+
+    long long m_step = 1;      // whole input samples per output
+    long long m_stepPhase = 0; // and the remaining fraction, in phases
+    long long m_phases = 1;
+    int m_half = 1; // taps either side of the centre
+    int m_taps = 2;
+    // Each phase's taps, each doubled to meet a pair.
+    std::vector<float> m_table;
+    // Input pairs from m_base on.
+    std::vector<float> m_pairs;
+    long long m_base = 0;
+    long long m_received = 0;
+    // The next output's instant: m_at + m_phase / m_phases.
+    long long m_at = 0;
+    long long m_phase = 0;
+};
+
 class SubcarrierDemodulator {
 public:
     explicit SubcarrierDemodulator(double inputRateHz);
@@ -34,7 +73,7 @@ public:
     SubcarrierDemodulator(const SubcarrierDemodulator&) = delete;
     SubcarrierDemodulator& operator=(const SubcarrierDemodulator&) = delete;
 
-    // False (with error()) when no resampler could be made for the rate.
+    // False (with error()) when the rate cannot be demodulated.
     bool ok() const { return m_ok; }
     const std::string& error() const { return m_error; }
 
@@ -44,27 +83,25 @@ public:
     void finish(std::vector<std::uint8_t>& out);
 
 private:
-    void mixAndFilter(std::span<const float> at9600);
+    void envelopeOf(std::span<const float> pairs);
     void levelChunk(std::vector<std::uint8_t>& out);
 
     bool m_ok = true;
     std::string m_error;
     bool m_finished = false;
-    struct Resampler;
-    std::unique_ptr<Resampler> m_resampler;
-    std::vector<float> m_resampled;
-    double m_ratio = 1.0;
 
-    // Mixed samples at 9600 Hz; the filter's length less one carried over.
+    // One period of the mixing, cos and -sin interleaved.
+    std::vector<float> m_mixing;
+    std::size_t m_mixingAt = 0;
     std::vector<float> m_mixed;
-    long long m_next = 0; // index of the next 9600 Hz sample
+    std::unique_ptr<PairDecimator> m_first;  // by a whole factor, high rates only
+    std::unique_ptr<PairDecimator> m_second; // to the interface's rate
+    std::vector<float> m_between;
+    std::vector<float> m_atInterfaceRate;
 
     std::vector<float> m_envelope; // the chunk being gathered
     std::vector<float> m_sorted;
-    struct Extremes {
-        float low, high;
-    };
-    std::deque<Extremes> m_history;
+    std::deque<float> m_history; // each recent chunk's peak
     float m_peak = 0.0f;
 };
 

@@ -17,9 +17,9 @@ namespace audio {
 namespace {
 
 constexpr double kSubcarrierHz = 2400.0;
-// Amplitude of black and of full white; white stays clear of full scale so
-// that 8-bit audio does not clip.
-constexpr float kBlackAmplitude = 0.05f;
+// The interface's output is proportional to the subcarrier's amplitude, so a
+// sample's value is the amplitude itself: 0 no subcarrier, 255 full white,
+// which stays clear of full scale so that 8-bit audio does not clip.
 constexpr float kWhiteAmplitude = 0.9f;
 constexpr std::size_t kBlock = 4800;
 
@@ -49,8 +49,7 @@ void modulate(std::span<const std::uint8_t> samples, int rateHz,
         const std::size_t count = std::min(kBlock, samples.size() - at);
         envelope.resize(count);
         for (std::size_t i = 0; i < count; ++i)
-            envelope[i] =
-                kBlackAmplitude + (kWhiteAmplitude - kBlackAmplitude) * samples[at + i] / 255.0f;
+            envelope[i] = kWhiteAmplitude * samples[at + i] / 255.0f;
         std::size_t used = 0;
         while (used < count) {
             std::size_t took = 0, made = 0;

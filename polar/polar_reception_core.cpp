@@ -59,6 +59,7 @@ bool PolarReceptionCore::start(const PolarReceptionSettings& settings, PolarPict
     m_line.assign(static_cast<std::size_t>(picture->width()), 0);
     resetRows();
     m_saved = false;
+    m_savedPaths.clear();
     m_firstTick = true;
     m_lastStateShown =
         settings.decoder.autosave ? PolarState::AutosaveWaiting : PolarState::WaitingForImage;
@@ -314,6 +315,20 @@ void PolarReceptionCore::startNow(long long nowUtc) {
     m_lastStateShown = PolarState::ReadingImage;
 }
 
+void PolarReceptionCore::awaitNextPicture() {
+    if (!m_running || autosave() || state() != PolarState::Idle || !m_picture)
+        return;
+    PolarShared& shared = m_decoder->shared();
+    m_picture->setLineCount(0);
+    m_picture->clearSignalGaps();
+    m_gapsShown.clear();
+    resetRows();
+    m_saved = false;
+    setSaveMark(false);
+    shared.ring.setLastSlot(-1);
+    shared.state.store(PolarState::WaitingForImage, std::memory_order_release);
+}
+
 void PolarReceptionCore::beginScheduledPicture(const PolarParameters& parameters,
                                                long long entryTime, int newState) {
     if (!m_running || !m_picture)
@@ -362,13 +377,17 @@ bool PolarReceptionCore::savePicture() {
         return false;
     const QString name = platform::safeFileName(m_picture->title(m_settings.displayLocalTime),
                                                 QStringLiteral("Polar"));
-    const QString path = QDir(m_settings.saveDirectory).filePath(name + QStringLiteral(".NOA"));
+    QString path = QDir(m_settings.saveDirectory).filePath(name + QStringLiteral(".NOA"));
+    for (int n = 2; m_savedPaths.contains(path); ++n)
+        path =
+            QDir(m_settings.saveDirectory).filePath(QStringLiteral("%1 (%2).NOA").arg(name).arg(n));
     if (!writeNoaFile(path, *m_picture)) {
         if (m_events.saveFailed)
             m_events.saveFailed(path);
         return false;
     }
     m_lastSaved = path;
+    m_savedPaths.append(path);
     if (m_events.pictureSaved)
         m_events.pictureSaved(path);
     return true;

@@ -13,6 +13,7 @@
 #include "polar_picture.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -82,6 +83,10 @@ public:
     void toggleSaveMark();
     // Saves the picture under its generated name unless saved already.
     bool saveNow();
+    // A manual reception whose picture has ended looks for the next picture
+    // start in the same window, the finished picture having been saved or
+    // left: a recording may hold several passes.
+    void awaitNextPicture();
 
     bool running() const { return m_running; }
     bool autosave() const { return m_settings.decoder.autosave; }
@@ -135,6 +140,10 @@ private:
     int m_lastDelayShown = -1;
     long long m_stopTime = 0;
     QString m_lastSaved;
+    // Every file this reception saved: two pictures named alike (begun in the
+    // same minute, as a recording played fast gives them) never overwrite one
+    // another.
+    QStringList m_savedPaths;
     QString m_lastReport;
     QString m_gapsShown;
 };

@@ -2,6 +2,7 @@
 #include "audio/subcarrier_modulator.h"
 
 #include "polar/polar_stream_decoder.h"
+#include "polar/polar_types.h"
 #include "tools/rxsim/apt_synth.h"
 
 #include <QDir>
@@ -86,20 +87,40 @@ const polar::PolarPicture& rawPicture() {
     return *picture;
 }
 
-// The demodulated audio decodes to the same picture whatever the recording's
-// rate, depth, channels and format, and that picture follows the one of the
-// stream it was made from (whose levels the demodulator cannot know: it
-// levels the signal afresh, as the interface's level control would).
-TEST(DemodulatedStream, EveryFormatDecodesToTheStreamsPicture) {
+// How closely two sample streams follow one another sample for sample over
+// [from, to) (1: exactly, whatever their gains).
+double streamCorrelation(std::span<const std::uint8_t> a, std::span<const std::uint8_t> b,
+                         std::size_t from, std::size_t to) {
+    double sa = 0, sb = 0, saa = 0, sbb = 0, sab = 0;
+    const std::size_t end = std::min({to, a.size(), b.size()});
+    double n = 0;
+    for (std::size_t i = from; i < end; ++i, ++n) {
+        const double u = a[i], v = b[i];
+        sa += u, sb += v, saa += u * u, sbb += v * v, sab += u * v;
+    }
+    if (n < 1)
+        return 0;
+    return (sab - sa * sb / n) / std::sqrt((saa - sa * sa / n) * (sbb - sb * sb / n));
+}
+
+// The demodulated audio is the stream it was made from, sample for sample and
+// with no delay, whatever the recording's rate, depth, channels and format,
+// and it decodes to the stream's picture. The levels differ only by the gain
+// that the demodulator sets as the interface's level control would.
+TEST(DemodulatedStream, EveryFormatGivesTheStreamItWasMadeFrom) {
     ASSERT_GE(rawPicture().lineCount(), kLines - 3);
     struct Case {
         const char* format;
         int rateHz, channels;
     };
-    const Case cases[] = {{"wav8", 11025, 1},   {"wav16", 48000, 2},    {"wav16", 11025, 1},
-                          {"wav24", 48000, 1},  {"wavfloat", 11025, 2}, {"wavfloat", 48000, 1},
-                          {"flac16", 11025, 2}, {"flac24", 48000, 1}};
+    const Case cases[] = {{"wav8", 11025, 1},     {"wav8", 48000, 2},     {"wav16", 48000, 2},
+                          {"wav16", 11025, 1},    {"wav24", 48000, 1},    {"wav24", 11025, 2},
+                          {"wavfloat", 11025, 2}, {"wavfloat", 48000, 1}, {"flac16", 11025, 2},
+                          {"flac24", 48000, 1}};
     QTemporaryDir dir;
+    const std::vector<std::uint8_t>& raw = passStream();
+    // The pass itself, clear of the grey lead-in over which the gain settles.
+    const std::size_t passFrom = 2 * 4800, passTo = raw.size() - 4800;
     std::unique_ptr<polar::PolarPicture> first;
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.format) + " " + std::to_string(c.rateHz) + " Hz " +
@@ -107,20 +128,58 @@ TEST(DemodulatedStream, EveryFormatDecodesToTheStreamsPicture) {
         const std::string path = QDir(dir.path()).filePath(QStringLiteral("pass")).toStdString();
         audio::RecordingFormat f{c.rateHz, c.channels, audio::sndfileFormatNamed(c.format)};
         std::string why;
-        ASSERT_TRUE(audio::writeModulatedRecording(path, passStream(), f, &why)) << why;
+        ASSERT_TRUE(audio::writeModulatedRecording(path, raw, f, &why)) << why;
+
         auto reader = audio::openRecording(path, &why);
         ASSERT_TRUE(reader) << why;
         EXPECT_EQ(reader->rateHz(), c.rateHz);
         audio::DemodulatedStream stream(std::move(reader));
-        auto picture = decodeOne(stream);
+        std::vector<std::uint8_t> samples(raw.size() + 4800);
+        samples.resize(stream.read(samples));
+        EXPECT_TRUE(stream.error().empty()) << stream.error();
+        EXPECT_NEAR(static_cast<double>(samples.size()), static_cast<double>(raw.size()), 1.0);
+        EXPECT_GT(streamCorrelation(samples, raw, passFrom, passTo), 0.999);
+        // A sample early or late would agree far less.
+        EXPECT_LT(streamCorrelation(std::span(samples).subspan(1), raw, passFrom, passTo), 0.97);
+
+        reader = audio::openRecording(path, &why);
+        ASSERT_TRUE(reader) << why;
+        audio::DemodulatedStream again(std::move(reader));
+        auto picture = decodeOne(again);
         ASSERT_TRUE(picture);
         EXPECT_NEAR(picture->lineCount(), rawPicture().lineCount(), 1);
-        EXPECT_GT(correlation(*picture, rawPicture()), 0.8);
-        EXPECT_TRUE(stream.error().empty()) << stream.error();
+        EXPECT_GT(correlation(*picture, rawPicture()), 0.998);
         if (first)
-            EXPECT_LT(meanDifference(*picture, *first), 1.5);
+            EXPECT_LT(meanDifference(*picture, *first), 1.0);
         else
             first = std::move(picture);
+    }
+}
+
+// Two passes in one recording, the receiver silent between them for longer
+// than a picture waits for its signal: both pictures come out.
+TEST(DemodulatedStream, EveryPassOfARecordingIsDecoded) {
+    std::vector<std::uint8_t> twoPasses = passStream();
+    twoPasses.insert(twoPasses.end(), 2 * polar::kNoSignalLimit / 4800 * 4800 + 5 * 4800, 0);
+    twoPasses.insert(twoPasses.end(), passStream().begin(), passStream().end());
+    QTemporaryDir dir;
+    const std::string path = QDir(dir.path()).filePath(QStringLiteral("two.wav")).toStdString();
+    std::string why;
+    ASSERT_TRUE(audio::writeModulatedRecording(
+        path, twoPasses, {11025, 1, audio::sndfileFormatNamed("wav16")}, &why))
+        << why;
+    auto reader = audio::openRecording(path, &why);
+    ASSERT_TRUE(reader) << why;
+    audio::DemodulatedStream stream(std::move(reader));
+    polar::PolarParameters p;
+    p.satelliteType = polar::kNoaa;
+    polar::PolarStreamDecoder decoder(p, 0);
+    const auto pictures = decoder.decode(stream);
+    ASSERT_EQ(pictures.size(), 2u);
+    // The first picture runs on into the silence that ends it.
+    for (const auto& picture : pictures) {
+        EXPECT_GE(picture->lineCount(), rawPicture().lineCount() - 1);
+        EXPECT_GT(correlation(*picture, rawPicture()), 0.99);
     }
 }
 
@@ -143,7 +202,7 @@ TEST(DemodulatedStream, RawAudioOnADescriptorDecodesLikeARecording) {
     const auto picture = decodeOne(stream);
     ::close(fd);
     ASSERT_TRUE(picture);
-    EXPECT_GT(correlation(*picture, rawPicture()), 0.8);
+    EXPECT_GT(correlation(*picture, rawPicture()), 0.998);
 }
 
 // Audio of a stated length gives 4800 samples a second of it, and digital
@@ -217,23 +276,28 @@ TEST(AudioReader, HostileHeadersGiveAReason) {
     }
 }
 
-TEST(AudioReader, ATruncatedRecordingKeepsWhatItHolds) {
+TEST(AudioReader, ATruncatedRecordingKeepsWhatItHoldsAndSaysSo) {
     QTemporaryDir dir;
-    const std::string path = QDir(dir.path()).filePath(QStringLiteral("pass.wav")).toStdString();
-    audio::RecordingFormat f{11025, 1, audio::sndfileFormatNamed("wav16")};
-    std::string why;
-    ASSERT_TRUE(audio::writeModulatedRecording(path, passStream(), f, &why)) << why;
-    // Cut the file short without touching its header: it now claims more audio
-    // than it holds.
-    QFile file(QString::fromStdString(path));
-    ASSERT_TRUE(file.resize(file.size() * 3 / 4));
-    auto reader = audio::openRecording(path, &why);
-    ASSERT_TRUE(reader) << why;
-    audio::DemodulatedStream stream(std::move(reader));
-    const auto picture = decodeOne(stream);
-    ASSERT_TRUE(picture);
-    EXPECT_GT(picture->lineCount(), 10);
-    EXPECT_LT(picture->lineCount(), kLines);
+    for (const char* format : {"wav16", "flac16"}) {
+        SCOPED_TRACE(format);
+        const std::string path =
+            QDir(dir.path()).filePath(QString::fromLatin1(format)).toStdString();
+        audio::RecordingFormat f{11025, 1, audio::sndfileFormatNamed(format)};
+        std::string why;
+        ASSERT_TRUE(audio::writeModulatedRecording(path, passStream(), f, &why)) << why;
+        // Cut the file short without touching its header: it now claims more
+        // audio than it holds.
+        QFile file(QString::fromStdString(path));
+        ASSERT_TRUE(file.resize(file.size() * 3 / 4));
+        auto reader = audio::openRecording(path, &why);
+        ASSERT_TRUE(reader) << why;
+        audio::DemodulatedStream stream(std::move(reader));
+        const auto picture = decodeOne(stream);
+        ASSERT_TRUE(picture);
+        EXPECT_GT(picture->lineCount(), 10);
+        EXPECT_LT(picture->lineCount(), kLines);
+        EXPECT_FALSE(stream.error().empty());
+    }
 }
 
 // A real recording of a NOAA pass, kept outside the repository.
@@ -276,10 +340,16 @@ TEST(DemodulatedStream, RealRecordingHasSyncOnEveryLine) {
         peaks.push_back(at);
     }
     ASSERT_GE(peaks.size(), 18u);
-    // The sync keeps its place from line to line, give or take the drift of the
-    // recorder's clock.
-    for (std::size_t i = 1; i < peaks.size(); ++i)
-        EXPECT_LE(std::abs(peaks[i] - peaks[i - 1]), 6) << "line " << i;
+    // The sync keeps its place on every line, give or take the drift of the
+    // recorder's clock over ten seconds and, on a noisy line, one cycle of the
+    // 1040 Hz pattern (4.6 samples) that the plain sign template may settle on
+    // early or late.
+    std::vector<int> sorted = peaks;
+    std::nth_element(sorted.begin(),
+                     sorted.begin() + static_cast<std::ptrdiff_t>(sorted.size() / 2), sorted.end());
+    const int place = sorted[sorted.size() / 2];
+    for (std::size_t i = 0; i < peaks.size(); ++i)
+        EXPECT_LE(std::abs(peaks[i] - place), 6) << "line " << i;
 
     polar::PolarParameters p;
     p.satelliteType = polar::kNoaa;

@@ -19,6 +19,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -128,7 +129,8 @@ TEST_F(PolarReceptionTest, PassArrivesLineByLineAndTheMarkedPictureIsSavedWhole)
     EXPECT_FALSE(rx->startCommandEnabled()); // one polar reception at a time
 
     // Lines arrive in the live document while the pass is read.
-    ASSERT_TRUE(waitFor([&] { return rx->core().lineCount() >= 5; }, 60000)) << texts.join('|').toStdString();
+    ASSERT_TRUE(waitFor([&] { return rx->core().lineCount() >= 5; }, 60000))
+        << texts.join('|').toStdString();
     EXPECT_EQ(rx->polarState(), PolarState::ReadingImage);
     EXPECT_TRUE(texts.contains("Reading image"));
     EXPECT_NE(live->document()->title(), "New Image");
@@ -136,7 +138,8 @@ TEST_F(PolarReceptionTest, PassArrivesLineByLineAndTheMarkedPictureIsSavedWhole)
     EXPECT_TRUE(rx->core().saveMarked());
 
     // The squelch closes: 40 s without signal end the picture, which is saved.
-    ASSERT_TRUE(waitFor([&] { return rx->core().saved(); }, 90000)) << texts.join('|').toStdString();
+    ASSERT_TRUE(waitFor([&] { return rx->core().saved(); }, 90000))
+        << texts.join('|').toStdString();
     EXPECT_EQ(rx->polarState(), PolarState::Idle);
     EXPECT_EQ(texts.last(), "Reception Complete");
     const PolarPicture& held = live->document()->picture();
@@ -203,4 +206,46 @@ TEST_F(PolarReceptionTest, NoDevicePresentStopsWithMessage1027) {
     EXPECT_EQ(g_messages, QList<int>{1027});
     ASSERT_NE(rx->liveView(), nullptr);
     EXPECT_FALSE(rx->liveView()->isReceiving());
+}
+
+// A source holding two passes: once the first picture has ended and been saved,
+// the window looks for the next start and saves the second picture too, under a
+// name of its own even when both began in the same minute.
+TEST_F(PolarReceptionTest, TheWindowWaitsForTheNextPassAndSavesItToo) {
+#ifndef KELMORTH_RXSIM
+    GTEST_SKIP() << "rxsim is not part of this build";
+#endif
+    const QByteArray twoPasses =
+        "start 2024-05-01T12:00\nsignal 36\nlevel 36\nreceiver-noise 1\n"
+        "noaa channel=137.62 at=0:03 first=0 lines=30 direction=descending "
+        "pictureA=chart0 pictureB=chart1\n"
+        "silence input=polar at=0:18 length=90\n"
+        "noaa channel=137.62 at=1:50 first=0 lines=30 direction=descending "
+        "pictureA=chart0 pictureB=chart1\n"
+        "silence input=polar at=2:05 length=600\n";
+    ASSERT_TRUE(startSimulator(twoPasses, 20));
+    rx->setSettings(settings());
+    ASSERT_TRUE(rx->startCommand());
+    QStringList saved;
+    QObject::connect(rx.get(), &CPolarReception::pictureSaved,
+                     [&](const QString& path) { saved << path; });
+    // Each picture is marked while it is read and the window rearmed once it
+    // has ended, as the recording playback does on its poll.
+    QTimer playback;
+    QObject::connect(&playback, &QTimer::timeout, [&] {
+        if (rx->polarState() == PolarState::ReadingImage && !rx->core().saveMarked())
+            rx->ToggleSaveMark();
+        rx->core().awaitNextPicture();
+    });
+    playback.start(100);
+    ASSERT_TRUE(waitFor([&] { return saved.size() >= 2; }, 120000))
+        << texts.join('|').toStdString();
+    EXPECT_NE(saved[0], saved[1]);
+    for (const QString& path : saved) {
+        PolarPicture reopened(kMeteor);
+        ASSERT_TRUE(readNoaFile(path, reopened)) << path.toStdString();
+        EXPECT_GT(reopened.lineCount(), 25);
+    }
+    rx->StopReception();
+    EXPECT_TRUE(g_messages.isEmpty());
 }

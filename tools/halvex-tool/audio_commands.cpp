@@ -2,6 +2,9 @@
 // synthesised 15-minute NOAA pass written as receiver audio. Each recording is
 // demodulated by a child run of this program, so that the peak memory reported
 // is the demodulation's own and not that of the synthesis.
+// halvex-tool encode-audio: a recorded sample stream (rxsim --write) written as
+// the receiver audio that the interface would have turned into it, to try the
+// recording paths with pictures of any kind.
 
 #include "tool_command.h"
 
@@ -17,6 +20,7 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 
@@ -29,6 +33,17 @@ double peakMegabytes() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+// The processor time this process has used, in seconds: on a machine shared
+// with other work the speed of one core, where the time on the clock is not.
+double processorSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    auto seconds = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
+    };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
 std::vector<std::uint8_t> synthesisedPass(int minutes) {
@@ -47,6 +62,7 @@ int measure(const QString& path) {
     const int rate = reader->rateHz();
     using Clock = std::chrono::steady_clock;
     const auto start = Clock::now();
+    const double processorStart = processorSeconds();
     audio::DemodulatedStream stream(std::move(reader));
     std::vector<std::uint8_t> block(65536);
     long long samples = 0;
@@ -57,10 +73,11 @@ int measure(const QString& path) {
             break;
     }
     const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+    const double processor = std::max(processorSeconds() - processorStart, 1e-6);
     const double audioSeconds = static_cast<double>(samples) / kInterfaceRate;
-    std::printf(
-        "%6d Hz  %7.1f s of audio in %6.3f s: %7.0f times real time, peak memory %5.1f MB\n", rate,
-        audioSeconds, elapsed, audioSeconds / elapsed, peakMegabytes());
+    std::printf("%6d Hz  %7.1f s of audio in %6.3f s of one core (%6.3f s on the clock): "
+                "%7.0f times real time, peak memory %5.1f MB\n",
+                rate, audioSeconds, processor, elapsed, audioSeconds / processor, peakMegabytes());
     if (!stream.error().empty())
         std::printf("         %s\n", stream.error().c_str());
     return 0;
@@ -126,6 +143,57 @@ int benchAudio(const QStringList& args) {
     }
     return 0;
 }
+
+int encodeAudio(const QStringList& args) {
+    constexpr const char* kCommand = "encode-audio";
+    audio::RecordingFormat f;
+    f.sndfileFormat = audio::sndfileFormatNamed("wav16");
+    QStringList files;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString& a = args[i];
+        const QString v = i + 1 < args.size() ? args[i + 1] : QString();
+        bool ok = false;
+        if (a == QLatin1String("--rate") && v.toInt(&ok) >= 8000 && ok && v.toInt() <= 768000) {
+            f.rateHz = v.toInt();
+            ++i;
+        } else if (a == QLatin1String("--channels") && v.toInt(&ok) >= 1 && ok && v.toInt() <= 8) {
+            f.channels = v.toInt();
+            ++i;
+        } else if (a == QLatin1String("--format") && audio::sndfileFormatNamed(v.toStdString())) {
+            f.sndfileFormat = audio::sndfileFormatNamed(v.toStdString());
+            ++i;
+        } else if (!a.startsWith(QLatin1String("--"))) {
+            files << a;
+        } else {
+            files.clear();
+            break;
+        }
+    }
+    if (files.size() != 2)
+        return tool::fail(kCommand, QStringLiteral("usage: encode-audio STREAM RECORDING "
+                                                   "[--rate HZ] [--channels N] [--format "
+                                                   "wav16|wav8|wav24|wavfloat|flac16|flac24|ogg]"));
+    const auto bytes = tool::readInputFile(kCommand, files[0]);
+    if (!bytes)
+        return 2;
+    const auto* data = reinterpret_cast<const std::uint8_t*>(bytes->constData());
+    std::string why;
+    if (!audio::writeModulatedRecording(files[1].toStdString(),
+                                        {data, static_cast<std::size_t>(bytes->size())}, f, &why))
+        return tool::fail(
+            kCommand,
+            QStringLiteral("cannot write %1: %2").arg(files[1], QString::fromStdString(why)));
+    return 0;
+}
+
+const tool::ToolCommandRegistration kEncodeAudio{{
+    "encode-audio",
+    "STREAM RECORDING [--rate HZ] [--channels N] [--format wav16|wav8|wav24|wavfloat|flac16|"
+    "flac24|ogg]",
+    "a recorded sample stream as the receiver audio it was demodulated from "
+    "(11025 Hz 16-bit WAV unless told otherwise)",
+    encodeAudio,
+}};
 
 const tool::ToolCommandRegistration kBenchAudio{{
     "bench-audio",
