@@ -134,9 +134,9 @@ std::vector<ConfigurationPair> HalvexConfiguration::windowPairs(int level) const
         } else if (auto* p = qobject_cast<CHalvexNOAAView*>(w)) {
             if (pol && pol->isRunning() && p == pol->liveView()) {
                 const bool automatic = pol->mode() == polar::PolarMode::Automatic;
-                pairs.push_back({kPolarWindowKey,
-                                 withoutLineEnd(p->placementLine(pol->autosaveOn() ? 1 : 0,
-                                                                 automatic ? 1 : 0))});
+                pairs.push_back(
+                    {kPolarWindowKey, withoutLineEnd(p->placementLine(pol->autosaveOn() ? 1 : 0,
+                                                                      automatic ? 1 : 0))});
                 if (receiver::CReceiverLink* link = pol->link();
                     link && !link->levelEntryName().isEmpty())
                     pairs.push_back({kPolarLevelKey, link->levelEntryName()});

@@ -7,14 +7,14 @@
 #include "app/main_frame.h"
 
 #include "platform/document.h"
+#include "platform/message_box.h"
 #include "polar/polar_schedule.h"
 #include "polar/ui/halvex_noaa_view.h"
 #include "polar/ui/polar_reception.h"
-#include "receiver/receiver_link.h"
-#include "receiver/reception/geo_reception.h"
-#include "platform/message_box.h"
 #include "receiver/document/dat_file.h"
 #include "receiver/document/geo_picture.h"
+#include "receiver/receiver_link.h"
+#include "receiver/reception/geo_reception.h"
 #include "tracking/track_doc.h"
 
 #include <QApplication>

@@ -198,7 +198,8 @@ void CGeoReception::applySettingsWhileRunning() {
     selection.channelMode = m_settings.channelMode;
     selection.channelSchedule = ChannelSchedule::load().toBytes();
     const auto sat = static_cast<std::size_t>(m_settings.satellite);
-    selection.levelName = sat < m_settings.levelNames.size() ? m_settings.levelNames[sat] : QString();
+    selection.levelName =
+        sat < m_settings.levelNames.size() ? m_settings.levelNames[sat] : QString();
     m_worker->changeSettings(decoder, std::move(selection));
 }
 
