@@ -495,6 +495,7 @@ void CHalvexApp::registerDocumentTypes() {
     m_frame->registerTemplate(polar::sectionDocumentTemplate());
     m_animTemplate = m_frame->registerTemplate(imaging::animDocumentTemplate());
     m_frame->registerTemplate(tracking::trackDocumentTemplate());
+    m_frame->registerTemplate(HalvexConfiguration::documentTemplate());
 }
 
 bool CHalvexApp::eventFilter(QObject* watched, QEvent* event) {

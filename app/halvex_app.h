@@ -56,6 +56,7 @@ public:
     CMainFrame* mainFrame() const { return m_frame.get(); }
     HalvexGps* gps() const { return m_gps.get(); }
     HalvexConfiguration* configuration() const { return m_configuration.get(); }
+    UnattendedCommands* unattended() const { return m_unattended.get(); }
     // The station directory with a trailing separator.
     QString programDirectory() const;
     // Set when the command line named a file to open.

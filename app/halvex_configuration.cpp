@@ -2,6 +2,7 @@
 
 #include "halvex_app.h"
 #include "main_frame.h"
+#include "unattended_commands.h"
 
 #include "imaging/halvex_anim_doc.h"
 #include "imaging/halvex_anim_view.h"
@@ -101,6 +102,15 @@ bool HalvexConfiguration::isConfigurationPath(const QString& path) {
     return path.endsWith(QLatin1String(".CNF"), Qt::CaseInsensitive);
 }
 
+platform::DocumentTemplate HalvexConfiguration::documentTemplate() {
+    platform::DocumentTemplate t;
+    t.name = QStringLiteral("Config");
+    t.typeName = QStringLiteral("Configuration File");
+    t.extension = QStringLiteral(".cnf");
+    t.filter = QStringLiteral("Configuration File (*.cnf)");
+    return t;
+}
+
 std::vector<ConfigurationPair> HalvexConfiguration::windowPairs(int level) const {
     std::vector<ConfigurationPair> pairs;
     CMainFrame* frame = m_app.mainFrame();
@@ -123,8 +133,10 @@ std::vector<ConfigurationPair> HalvexConfiguration::windowPairs(int level) const
             }
         } else if (auto* p = qobject_cast<CHalvexNOAAView*>(w)) {
             if (pol && pol->isRunning() && p == pol->liveView()) {
-                pairs.push_back({kPolarWindowKey,
-                                 withoutLineEnd(p->placementLine(pol->autosaveOn() ? 1 : 0, 0))});
+                const bool automatic = pol->mode() == polar::PolarMode::Automatic;
+                pairs.push_back(
+                    {kPolarWindowKey, withoutLineEnd(p->placementLine(pol->autosaveOn() ? 1 : 0,
+                                                                      automatic ? 1 : 0))});
                 if (receiver::CReceiverLink* link = pol->link();
                     link && !link->levelEntryName().isEmpty())
                     pairs.push_back({kPolarLevelKey, link->levelEntryName()});
@@ -246,23 +258,33 @@ void HalvexConfiguration::loadConfiguration(const QString& path) {
 }
 
 void HalvexConfiguration::openReceptionWindows(const ConfigurationPlan& plan) {
-    if (plan.polarWindow) {
-        auto* pol = polar::CPolarReception::instance();
-        if (pol && !pol->isRunning() && pol->startCommand())
-            placeReceptionWindow(pol->liveView(), leadingNumbers(*plan.polarWindow, 12), 9);
-        if (pol && plan.polarLevel)
-            if (receiver::CReceiverLink* link = pol->link())
-                link->setLevelEntryName(*plan.polarLevel);
+    // A level entry is kept for the next start when its reception does not
+    // run, so a window restored later still gets it from its first selection.
+    auto* pol = polar::CPolarReception::instance();
+    if (pol && plan.polarLevel)
+        pol->setLevelEntryName(*plan.polarLevel);
+    auto* geo = reception::CGeoReception::instance();
+    if (geo && plan.geoLevel)
+        geo->setLevelEntryName(*plan.geoLevel);
+
+    if (plan.polarWindow && pol && !pol->isRunning()) {
+        // The eighth and ninth numbers: the autosave and automatic modes.
+        const std::vector<int> n = leadingNumbers(*plan.polarWindow, 12);
+        const bool autosave = n.size() > 7 && n[7] == 1;
+        const bool automatic = n.size() > 8 && n[8] == 1;
+        UnattendedCommands* unattended = m_app.unattended();
+        const bool started = unattended ? unattended->restorePolarReception(autosave, automatic)
+                                        : pol->startCommand();
+        if (started)
+            placeReceptionWindow(pol->liveView(), n, 9);
     }
-    if (plan.geoWindow) {
-        auto* geo = reception::CGeoReception::instance();
+    if (plan.geoWindow && geo) {
         const std::vector<int> n = leadingNumbers(*plan.geoWindow, 9);
         // A running reception keeps its window and takes the loaded settings.
-        if (geo && !geo->isRunning() && geo->startCommand(n.size() > 7 && n[7] == 1))
+        if (geo->isRunning())
+            geo->applySettingsWhileRunning();
+        else if (geo->startCommand(n.size() > 7 && n[7] == 1))
             placeReceptionWindow(geo->liveView(), n, 8);
-        if (geo && plan.geoLevel)
-            if (receiver::CReceiverLink* link = geo->link())
-                link->setLevelEntryName(*plan.geoLevel);
     }
 }
 

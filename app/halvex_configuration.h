@@ -9,6 +9,8 @@
 
 #include "configuration_file.h"
 
+#include "platform/document_template.h"
+
 #include <QString>
 
 #include <vector>
@@ -26,6 +28,10 @@ public:
     // A path that names a configuration rather than a document.
     static bool isConfigurationPath(const QString& path);
     static QString exitFileName() { return QStringLiteral("HALVEX.FLX"); }
+    // The "Config" document type: configurations are listed in the file
+    // dialogs and known by their extension, but opening one loads it (see
+    // CMainFrame::openDocumentFile), so the type makes no documents itself.
+    static platform::DocumentTemplate documentTemplate();
 
     // The pairs of every window that writes at this save level.
     std::vector<ConfigurationPair> windowPairs(int level) const;

@@ -23,6 +23,9 @@
 
 #include "skorval/include/skorval.h"
 
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
 #include <algorithm>
 
 namespace app {
@@ -54,27 +57,53 @@ static polar::ScheduledReceptionOptions optionsOf(const HalvexSettings& s) {
 }
 
 bool UnattendedCommands::startSchedule() {
-    if (!confirmSharedPort())
-        return true;
+    if (confirmSharedPort())
+        startScheduled();
+    return true;
+}
+
+bool UnattendedCommands::startScheduled() {
     auto entries =
         polar::PolarScheduleFile::load({m_settings.meteorSyncType, m_settings.okeanSyncStripes});
     if (entries.empty()) {
         // Without entries the window receives as a manual one.
         platform::showMessage(&m_frame, halvex::msg::table(), halvex::msg::kNoScheduleEntries);
-        m_polar.startCommand();
-        return true;
+        return m_polar.startCommand();
     }
-    m_polar.startUnattended(polar::PolarMode::Schedule, std::move(entries), {},
-                            optionsOf(m_settings));
-    return true;
+    return m_polar.startUnattended(polar::PolarMode::Schedule, std::move(entries), {},
+                                   optionsOf(m_settings));
 }
 
 bool UnattendedCommands::startAutomatic() {
     auto* view = qobject_cast<tracking::CTrackView*>(m_frame.activeView());
     if (!view || !view->document() || !confirmSharedPort())
         return true;
-    m_designated = view->document();
-    m_polar.startUnattended(
+    startAutomaticFor(view->document());
+    return true;
+}
+
+bool UnattendedCommands::restorePolarReception(bool autosave, bool automatic) {
+    if (m_polar.isRunning())
+        return false;
+    if (!autosave)
+        return m_polar.startCommand();
+    if (!automatic)
+        return startScheduled();
+    tracking::CTrackDoc* doc = nullptr;
+    if (auto* view = qobject_cast<tracking::CTrackView*>(m_frame.activeView())) {
+        doc = view->document();
+    } else {
+        for (QMdiSubWindow* sub : m_frame.mdiArea()->subWindowList(QMdiArea::CreationOrder))
+            if (auto* view = qobject_cast<tracking::CTrackView*>(sub->widget()))
+                doc = view->document();
+    }
+    // Without a tracking window the reception waits for one that offers passes.
+    return startAutomaticFor(doc);
+}
+
+bool UnattendedCommands::startAutomaticFor(tracking::CTrackDoc* doc) {
+    m_designated = doc;
+    return m_polar.startUnattended(
         polar::PolarMode::Automatic, {},
         [this]() -> std::optional<polar::AutoOptions> {
             if (!m_designated)
@@ -82,7 +111,6 @@ bool UnattendedCommands::startAutomatic() {
             return polar::autoOptionsFromTrack(m_designated->data());
         },
         optionsOf(m_settings));
-    return true;
 }
 
 bool UnattendedCommands::openAutoScheduleOptions() {

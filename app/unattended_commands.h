@@ -40,6 +40,13 @@ public:
     bool onCommand(int id);
     bool onUpdateCommand(platform::CommandState& state);
 
+    // A polar reception window restored from a configuration starts in the
+    // mode its line gives: manual, schedule (autosave) or automatic (autosave
+    // and automatic, following the active tracking window, else the last one
+    // opened). Nothing is asked about a shared port: the configuration had it
+    // so. False when nothing was started.
+    bool restorePolarReception(bool autosave, bool automatic);
+
     // The polar reception's host hooks for lending the shared port.
     bool geoStartupDone() const;
     void suspendGeo();
@@ -47,6 +54,10 @@ public:
 private:
     bool startSchedule();
     bool startAutomatic();
+    // The schedule mode's window; manual with message 1031 when the schedule
+    // holds no entries.
+    bool startScheduled();
+    bool startAutomaticFor(tracking::CTrackDoc* doc);
     // Message 1033 when geostationary reception holds the same port; false on Cancel.
     bool confirmSharedPort();
     void openImageManager();

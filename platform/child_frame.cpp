@@ -37,8 +37,10 @@ void ChildFrame::closeEvent(QCloseEvent* event) {
             }
             Document* doc = m_document;
             m_document = nullptr;
-            // The view may still reach its document while it is torn down.
-            doc->deleteLater();
+            // The view lives until this window is deleted, and until then
+            // queued work (a clock tick) may still reach it and its document:
+            // the document goes only after both.
+            connect(this, &QObject::destroyed, doc, &QObject::deleteLater);
         }
     }
     QMdiSubWindow::closeEvent(event);

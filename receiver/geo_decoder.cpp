@@ -54,9 +54,20 @@ bool GeoDecoder::stillSynchronising() {
     return alive() && m_outputs.state.load(std::memory_order_acquire) == GeoState::Synchronizing;
 }
 
+void GeoDecoder::takeChangedSettings() {
+    std::optional<GeoDecoderSettings> changed = m_env.changedSettings();
+    if (!changed)
+        return;
+    m_settings = *changed;
+    m_slip = GmsSlip(m_settings.gmsSlipValue);
+    m_pictureType = m_settings.satellite;
+    m_outputs.pictureType.store(static_cast<int>(m_pictureType), std::memory_order_release);
+}
+
 GeoDecoder::Outcome GeoDecoder::receivePicture(std::uint8_t* buffer) {
     m_pictureType = m_settings.satellite;
     m_outputs.pictureType.store(static_cast<int>(m_pictureType), std::memory_order_release);
+    takeChangedSettings();
     if (!waitForPictureStart())
         return alive() ? Outcome::Abandoned : Outcome::Stopped;
     m_outputs.startTimeMs.store(m_env.nowMs(), std::memory_order_release);
@@ -79,6 +90,8 @@ bool GeoDecoder::waitForPictureStart() {
                 m_wasSuspended = false;
                 m_env.resumedFromSuspension();
             }
+            if (toneRun == 0)
+                takeChangedSettings();
             if (!take(window))
                 return false;
             toneRun = isStartToneWindow(window) ? toneRun + 1 : 0;

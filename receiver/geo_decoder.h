@@ -13,6 +13,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 namespace receiver {
 
@@ -29,6 +30,9 @@ public:
     virtual void afterToneWindow() {}
     // The shared port has come back after a suspension.
     virtual void resumedFromSuspension() {}
+    // Settings changed while the reception runs, once; asked between pictures
+    // and while waiting for a start tone.
+    virtual std::optional<GeoDecoderSettings> changedSettings() { return std::nullopt; }
     // Local time, ms since the epoch.
     virtual long long nowMs();
 };
@@ -52,6 +56,7 @@ public:
 
 private:
     bool alive();
+    void takeChangedSettings();
     bool take(std::span<std::uint8_t> out);
     bool stillSynchronising();
     // Section by section; each returns false when the state changed or the

@@ -1,6 +1,7 @@
 #include "geo_worker.h"
 
 #include <new>
+#include <utility>
 
 namespace receiver {
 
@@ -16,7 +17,9 @@ constexpr int kStopSteps = 99;
 // worker's signal, the channel schedule followed between tone windows.
 class LinkEnvironment : public GeoDecoderEnvironment, public SampleSource {
 public:
-    LinkEnvironment(CReceiverLink& link, WorkerSignal& signal) : m_link(link), m_signal(signal) {}
+    LinkEnvironment(CReceiverLink& link, WorkerSignal& signal,
+                    std::function<std::optional<GeoDecoderSettings>()> changed)
+        : m_link(link), m_signal(signal), m_changed(std::move(changed)) {}
 
     bool take(std::span<std::uint8_t> out) override {
         m_link.takeSamples(out);
@@ -31,10 +34,12 @@ public:
         if (m_link.interfaceType() == InterfaceType::C && m_link.settings().levelControl)
             m_link.SetLevel(m_link.lookupLevel());
     }
+    std::optional<GeoDecoderSettings> changedSettings() override { return m_changed(); }
 
 private:
     CReceiverLink& m_link;
     WorkerSignal& m_signal;
+    std::function<std::optional<GeoDecoderSettings>()> m_changed;
 };
 
 std::shared_ptr<std::uint8_t[]> allocatePicture() {
@@ -77,6 +82,16 @@ void GeoWorker::stop() {
     m_link.reset();
 }
 
+void GeoWorker::changeSettings(const GeoDecoderSettings& decoder, LinkSelection selection) {
+    if (!m_link)
+        return;
+    {
+        std::lock_guard lock(m_changedMutex);
+        m_changed = decoder;
+    }
+    m_link->changeSelection(std::move(selection));
+}
+
 void GeoWorker::startUp() {
     CReceiverLink& link = *m_link;
     if (!link.borrowed()) {
@@ -111,7 +126,10 @@ void GeoWorker::run() {
         if (!buffer) {
             result = Result::NoMemory;
         } else {
-            LinkEnvironment environment(link, m_signal);
+            LinkEnvironment environment(link, m_signal, [this] {
+                std::lock_guard lock(m_changedMutex);
+                return std::exchange(m_changed, std::nullopt);
+            });
             GeoDecoder decoder(environment, m_outputs, m_settings.decoder, environment);
             while (m_signal.running())
                 decoder.receivePicture(buffer.get());

@@ -12,6 +12,8 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <thread>
 
 namespace receiver {
@@ -58,6 +60,10 @@ public:
     // null when not running.
     CReceiverLink* link() { return m_link.get(); }
     bool portTried() const { return m_link && m_link->portTried(); }
+    // User-interface thread, while running: the decoder reads with these from
+    // its next picture (or start tone) on, the link selects with these at its
+    // next selection.
+    void changeSettings(const GeoDecoderSettings& decoder, LinkSelection selection);
     bool dataPresent() const { return m_link && m_link->dataPresent(); }
 
 private:
@@ -69,6 +75,9 @@ private:
     WorkerSignal m_signal;
     std::unique_ptr<CReceiverLink> m_link;
     std::atomic<Result> m_result{Result::Ended};
+    // Decoder settings handed over by changeSettings, not yet taken.
+    std::mutex m_changedMutex;
+    std::optional<GeoDecoderSettings> m_changed;
     std::thread m_thread;
 };
 

@@ -42,7 +42,8 @@ int roleIndex(LinkRole role) {
 
 CReceiverLink::CReceiverLink(LinkSettings settings, WorkerSignal& signal)
     : m_settings(std::move(settings)), m_signal(signal),
-      m_type(PortShareTable::rememberedType(m_settings.role).load()) {}
+      m_type(PortShareTable::rememberedType(m_settings.role).load()),
+      m_levelEntryName(m_settings.levelEntryName) {}
 
 CReceiverLink::~CReceiverLink() {
     Close();
@@ -192,7 +193,25 @@ InterfaceType CReceiverLink::Identify(const std::function<void()>& select) {
     return found;
 }
 
+void CReceiverLink::changeSelection(LinkSelection selection) {
+    std::lock_guard lock(m_selectionMutex);
+    m_pendingSelection = std::move(selection);
+}
+
 void CReceiverLink::SelectInput(bool force) {
+    {
+        // m_settings is this thread's own; a new selection is copied in here.
+        std::lock_guard lock(m_selectionMutex);
+        if (m_pendingSelection) {
+            m_settings.input = m_pendingSelection->input;
+            m_settings.channelMode = m_pendingSelection->channelMode;
+            m_settings.channelSchedule = std::move(m_pendingSelection->channelSchedule);
+            std::lock_guard nameLock(m_nameMutex);
+            m_settings.levelName = std::move(m_pendingSelection->levelName);
+            m_pendingSelection.reset();
+            force = true;
+        }
+    }
     const QTime time = now();
     const int hour = time.hour();
     const int minute = time.minute();

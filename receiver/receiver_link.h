@@ -21,6 +21,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <span>
 
 namespace receiver {
@@ -39,6 +40,9 @@ struct LinkSettings {
     bool levelControl = true;
     // The ReceiveLevels name for the satellite being received ("Meteosat" …).
     QString levelName = QStringLiteral("Meteosat");
+    // The level-list entry the reception starts with (a restored
+    // configuration's); empty for the satellite's ReceiveLevels name.
+    QString levelEntryName;
     // How long one read may wait for its bytes.
     int readTimeoutMs = 5000;
     // How many times faster than real time the stream comes (1 for an
@@ -49,6 +53,15 @@ struct LinkSettings {
     std::function<QTime()> clock;
     // True while the GPS reader is using this link's port.
     std::function<bool()> gpsHoldsPort;
+};
+
+// What a running reception may change without stopping: taken at the next
+// selection of input and channel.
+struct LinkSelection {
+    ReceiverInput input = ReceiverInput::Geostationary1;
+    GeoChannelMode channelMode = GeoChannelMode::Channel1;
+    QByteArray channelSchedule;
+    QString levelName;
 };
 
 class CReceiverLink : public LevelCommandSink {
@@ -126,6 +139,9 @@ public:
     // The level-list entry last loaded or stored; written by the level dialogs.
     QString levelEntryName() const;
     void setLevelEntryName(const QString& name);
+    // Any thread: the running reception selects with these from its next
+    // selection on (SelectInput then sends even within the same minute).
+    void changeSelection(LinkSelection selection);
     // The level for this reception: the entry name, else the satellite's
     // ReceiveLevels name (remembered as the entry name), looked up in the list.
     int lookupLevel();
@@ -178,6 +194,9 @@ private:
     LevelControl m_level;
     mutable std::mutex m_nameMutex;
     QString m_levelEntryName;
+    // A selection handed over by another thread, not yet taken.
+    std::mutex m_selectionMutex;
+    std::optional<LinkSelection> m_pendingSelection;
     std::function<void(std::span<const std::uint8_t>)> m_blockObserver;
 };
 

@@ -8,17 +8,26 @@
 
 #include "platform/document.h"
 #include "platform/message_box.h"
+#include "polar/polar_schedule.h"
+#include "polar/ui/halvex_noaa_view.h"
+#include "polar/ui/polar_reception.h"
 #include "receiver/document/dat_file.h"
 #include "receiver/document/geo_picture.h"
+#include "receiver/receiver_link.h"
+#include "receiver/reception/geo_reception.h"
 #include "tracking/track_doc.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QSettings>
 #include <QTemporaryDir>
+
+#include <optional>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -27,9 +36,11 @@ using namespace app;
 namespace {
 
 int g_messages = 0;
+std::vector<int> g_messageIds;
 
-QMessageBox::StandardButton answerOk(int, const QString&) {
+QMessageBox::StandardButton answerOk(int id, const QString&) {
     ++g_messages;
+    g_messageIds.push_back(id);
     return QMessageBox::Ok;
 }
 
@@ -45,8 +56,15 @@ protected:
         m_app->settings().locationSet = 1;
         platform::setMessageAnswerer(&answerOk);
         g_messages = 0;
+        g_messageIds.clear();
     }
     void TearDown() override {
+        if (auto* pol = polar::CPolarReception::instance())
+            pol->StopReception();
+        if (auto* geo = reception::CGeoReception::instance())
+            geo->StopReception();
+        qunsetenv("HALVEX_COM3");
+        qunsetenv("HALVEX_COM4");
         platform::setMessageAnswerer(nullptr);
         frame->mdiArea()->closeAllSubWindows();
         m_app->ExitInstance();
@@ -78,6 +96,39 @@ protected:
         EXPECT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(text);
         return path;
+    }
+
+    // Closes every window and lets the closed ones go at once.
+    void closeAll() {
+        ASSERT_TRUE(frame->closeAllDocuments());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_TRUE(frame->documents().isEmpty());
+    }
+
+    QString writeTrack(const QString& name) {
+        const QString path = m_dir.filePath(name);
+        tracking::CTrackDoc doc;
+        QString error;
+        EXPECT_TRUE(doc.saveFile(path, &error)) << error.toStdString();
+        return path;
+    }
+
+    // Receptions on ports with nothing behind them: each starts, and ends by
+    // itself only when the event loop runs again.
+    void portsWithoutInterfaces() {
+        qputenv("HALVEX_COM3", m_dir.filePath("no-geo-interface").toLocal8Bit());
+        qputenv("HALVEX_COM4", m_dir.filePath("no-polar-interface").toLocal8Bit());
+        m_app->settings().geoComPort = 2;
+        m_app->settings().polarComPort = 3;
+        m_app->publishSettings();
+    }
+
+    static std::optional<QString> valueOf(const std::vector<ConfigurationPair>& pairs,
+                                          const QString& key) {
+        for (const ConfigurationPair& p : pairs)
+            if (p.key == key)
+                return p.value;
+        return std::nullopt;
     }
 
     QTemporaryDir m_dir;
@@ -153,4 +204,118 @@ TEST_F(ConfigurationTest, AHostileConfigurationOpensWhatItSoundlyCan) {
     QMdiSubWindow* sub = windowOf(picture);
     ASSERT_NE(sub, nullptr);
     EXPECT_TRUE(sub->geometry().intersects(frame->mdiArea()->viewport()->rect()));
+}
+
+TEST_F(ConfigurationTest, TheConfigurationTypeIsKnownAndEitherCaseLoads) {
+    const platform::DocumentTemplate* config = frame->templateNamed(QStringLiteral("Config"));
+    ASSERT_NE(config, nullptr);
+    EXPECT_EQ(frame->templateFor(QStringLiteral("/x/DESK.CNF")), config);
+    const QString picture = writePicture(QStringLiteral("ONE.DAT"));
+    const QByteArray text = picture.toLocal8Bit() + "\n40 30 340 330 0 0 0 0 1\n";
+    for (const QString& name : {QStringLiteral("UPPER.CNF"), QStringLiteral("lower.cnf")}) {
+        closeAll();
+        EXPECT_EQ(frame->openDocumentFile(writeConfiguration(name, text)), nullptr);
+        QMdiSubWindow* sub = windowOf(picture);
+        ASSERT_NE(sub, nullptr) << name.toStdString();
+        EXPECT_EQ(sub->pos(), QPoint(40, 30)) << name.toStdString();
+    }
+    EXPECT_EQ(g_messages, 0);
+}
+
+TEST_F(ConfigurationTest, APolarReceptionWindowComesBackInItsMode) {
+    portsWithoutInterfaces();
+    const QString track = writeTrack(QStringLiteral("PASSES.trk"));
+    polar::PolarScheduleEntry pass;
+    pass.time = 2000000000; // 2033
+    struct Case {
+        const char* flags;
+        bool scheduleEntries;
+        polar::PolarMode mode;
+        std::vector<int> messages;
+    };
+    const Case cases[] = {
+        {"0 0", true, polar::PolarMode::Manual, {}},
+        {"1 0", true, polar::PolarMode::Schedule, {}},
+        // An empty schedule falls back to manual, saying so.
+        {"1 0", false, polar::PolarMode::Manual, {1031}},
+        {"1 1", false, polar::PolarMode::Automatic, {}},
+    };
+    polar::CPolarReception* pol = polar::CPolarReception::instance();
+    const QString schedule = polar::PolarScheduleFile::defaultPath();
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(schedule).absolutePath()));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.flags) + (c.scheduleEntries ? " with entries" : ""));
+        pol->StopReception();
+        closeAll();
+        g_messageIds.clear();
+        if (c.scheduleEntries)
+            ASSERT_TRUE(polar::PolarScheduleFile::save({pass}));
+        else
+            QFile::remove(schedule);
+        QByteArray text = track.toLocal8Bit() + "\n20 20 420 320 0 0 0 0 0 0\n";
+        text += QByteArray("POLARRXWIN\n60 70 400 400 0 0 0 ") + c.flags + " 1 0 0\n";
+        text += "POLARRXLEVEL\nStrong\n";
+        m_app->configuration()->loadConfiguration(
+            writeConfiguration(QStringLiteral("POLAR.CNF"), text));
+
+        // Checked before the event loop runs: nothing answers on the port.
+        ASSERT_TRUE(pol->isRunning());
+        EXPECT_EQ(pol->mode(), c.mode);
+        EXPECT_EQ(pol->autosaveOn(), c.mode != polar::PolarMode::Manual);
+        EXPECT_EQ(g_messageIds, c.messages);
+        ASSERT_NE(pol->link(), nullptr);
+        EXPECT_EQ(pol->link()->levelEntryName(), "Strong");
+        ASSERT_NE(pol->liveView(), nullptr);
+        QMdiSubWindow* sub = qobject_cast<QMdiSubWindow*>(pol->liveView()->parentWidget());
+        ASSERT_NE(sub, nullptr);
+        EXPECT_EQ(sub->pos(), QPoint(60, 70));
+
+        // Saved again, the line carries the mode it came back in.
+        const auto pairs = m_app->configuration()->windowPairs(kSaveAnimationOnly);
+        const std::optional<QString> line = valueOf(pairs, kPolarWindowKey);
+        ASSERT_TRUE(line.has_value());
+        const std::vector<int> n = leadingNumbers(*line, 12);
+        ASSERT_GE(n.size(), 9u);
+        EXPECT_EQ(n[7], c.mode != polar::PolarMode::Manual ? 1 : 0);
+        EXPECT_EQ(n[8], c.mode == polar::PolarMode::Automatic ? 1 : 0);
+        EXPECT_EQ(valueOf(pairs, kPolarLevelKey).value_or(QString()), "Strong");
+    }
+}
+
+TEST_F(ConfigurationTest, ALevelEntryLoadedBeforeItsReceptionStartsIsUsedWhenItDoes) {
+    portsWithoutInterfaces();
+    m_app->configuration()->loadConfiguration(writeConfiguration(
+        QStringLiteral("LEVELS.CNF"), "GEORXLEVEL\nStrong geo\nPOLARRXLEVEL\nStrong polar\n"));
+    auto* geo = reception::CGeoReception::instance();
+    auto* pol = polar::CPolarReception::instance();
+    EXPECT_FALSE(geo->isRunning());
+    EXPECT_FALSE(pol->isRunning());
+
+    ASSERT_TRUE(geo->startCommand(false));
+    ASSERT_NE(geo->link(), nullptr);
+    EXPECT_EQ(geo->link()->levelEntryName(), "Strong geo");
+    ASSERT_TRUE(pol->startCommand());
+    ASSERT_NE(pol->link(), nullptr);
+    EXPECT_EQ(pol->link()->levelEntryName(), "Strong polar");
+
+    // Used once: a later start begins with the satellite's own level again.
+    geo->StopReception();
+    ASSERT_TRUE(geo->startCommand(false));
+    EXPECT_NE(geo->link()->levelEntryName(), "Strong geo");
+}
+
+TEST_F(ConfigurationTest, ARunningGeostationaryReceptionTakesTheLoadedSettings) {
+    portsWithoutInterfaces();
+    auto* geo = reception::CGeoReception::instance();
+    ASSERT_TRUE(geo->startCommand(false));
+    const int windows = static_cast<int>(frame->mdiArea()->subWindowList().size());
+    m_app->configuration()->loadConfiguration(writeConfiguration(
+        QStringLiteral("GEO.CNF"), "GEORXSETS\n2 0 1 2 -20 1\nGEORXWIN\n5 5 300 300 0 0 0 0 1\n"
+                                   "GEORXLEVEL\nStrong\n"));
+    ASSERT_TRUE(geo->isRunning());
+    EXPECT_EQ(frame->mdiArea()->subWindowList().size(), windows);
+    EXPECT_EQ(geo->settings().satellite, receiver::GeoSatellite::Gms);
+    EXPECT_EQ(geo->settings().input, receiver::ReceiverInput::Geostationary2);
+    EXPECT_EQ(geo->settings().channelMode, receiver::GeoChannelMode::Scheduled);
+    EXPECT_EQ(geo->link()->levelEntryName(), "Strong");
 }

@@ -81,6 +81,15 @@ receiver::CReceiverLink* CPolarReception::link() {
     return m_core.running() ? m_core.decoder().link() : nullptr;
 }
 
+void CPolarReception::setLevelEntryName(const QString& name) {
+    if (receiver::CReceiverLink* l = link()) {
+        l->setLevelEntryName(name);
+        m_levelEntryName.clear();
+    } else {
+        m_levelEntryName = name;
+    }
+}
+
 bool CPolarReception::startCommandEnabled() const {
     if (m_core.running())
         return false;
@@ -171,13 +180,16 @@ void CPolarReception::StartReception(CHalvexNOAAView* liveView) {
     doc->setReceiving(true);
     doc->setNewForReception(false);
     m_core.setWatchingLevel(static_cast<bool>(m_levelWindow));
-    if (!m_core.start(m_settings, &doc->picture())) {
+    PolarReceptionSettings settings = m_settings;
+    settings.decoder.link.levelEntryName = m_levelEntryName;
+    if (!m_core.start(settings, &doc->picture())) {
         liveView->setReceiving(false);
         doc->setReceiving(false);
         if (m_host.showStatusBar)
             m_host.showStatusBar(false);
         return;
     }
+    m_levelEntryName.clear();
     // Titled "New Image" until the first line gives the picture its time.
     doc->picture().setNamePrefix(QStringLiteral("New Image"));
     doc->setTitle(QStringLiteral("New Image"));

@@ -85,6 +85,10 @@ public:
     PolarReceptionCore& core() { return m_core; }
     // The running link (level dialogs); null when not running.
     receiver::CReceiverLink* link();
+    // The level-list entry to use (a configuration's): a running reception
+    // takes it at once, otherwise the next start does.
+    void setLevelEntryName(const QString& name);
+    QString pendingLevelEntryName() const { return m_levelEntryName; }
     int polarState() const { return m_core.state(); }
 
 signals:
@@ -113,6 +117,7 @@ private:
     std::unique_ptr<ScheduledPolarReception> m_scheduled;
     std::function<std::optional<AutoOptions>()> m_autoOptions;
     int m_ticks = 0;
+    QString m_levelEntryName;
 };
 
 } // namespace polar

@@ -15,6 +15,7 @@
 #include <QDateTime>
 
 #include <cstring>
+#include <utility>
 
 namespace reception {
 
@@ -146,6 +147,7 @@ void CGeoReception::StartReception(CHalvexView* liveView) {
     ws.link.levelControl = m_settings.autoLevelSet;
     const auto sat = static_cast<std::size_t>(m_settings.satellite);
     ws.link.levelName = sat < m_settings.levelNames.size() ? m_settings.levelNames[sat] : QString();
+    ws.link.levelEntryName = std::exchange(m_levelEntryName, QString());
     ws.link.clock = [] { return QTime::currentTime(); };
     ws.sharedPort = m_settings.polarPortIndex == m_settings.portIndex;
     ws.decoder.satellite = m_settings.satellite;
@@ -173,6 +175,33 @@ void CGeoReception::StartReception(CHalvexView* liveView) {
         m_worker->link()->levelControl().setMeterActive(true);
     m_timer.start();
     emit runningChanged(true);
+}
+
+void CGeoReception::setLevelEntryName(const QString& name) {
+    if (receiver::CReceiverLink* l = link()) {
+        l->setLevelEntryName(name);
+        m_levelEntryName.clear();
+    } else {
+        m_levelEntryName = name;
+    }
+}
+
+void CGeoReception::applySettingsWhileRunning() {
+    if (!m_running || !m_worker)
+        return;
+    receiver::GeoDecoderSettings decoder;
+    decoder.satellite = m_settings.satellite;
+    decoder.goes8Mode = m_settings.goes8Mode;
+    decoder.gmsSlipEnabled = m_settings.gmsSlipEnabled;
+    decoder.gmsSlipValue = m_settings.gmsSlipValue;
+    receiver::LinkSelection selection;
+    selection.input = m_settings.input;
+    selection.channelMode = m_settings.channelMode;
+    selection.channelSchedule = ChannelSchedule::load().toBytes();
+    const auto sat = static_cast<std::size_t>(m_settings.satellite);
+    selection.levelName =
+        sat < m_settings.levelNames.size() ? m_settings.levelNames[sat] : QString();
+    m_worker->changeSettings(decoder, std::move(selection));
 }
 
 void CGeoReception::StartAutosave(bool on) {

@@ -142,6 +142,15 @@ public:
     QString lastPictureReport() const { return m_lastReport; }
     // The running worker (tests act as a borrower of the port through it).
     receiver::GeoWorker* worker() { return m_running ? m_worker.get() : nullptr; }
+    // The level-list entry to use (a configuration's): a running reception
+    // takes it at once, otherwise the next start does.
+    void setLevelEntryName(const QString& name);
+    QString pendingLevelEntryName() const { return m_levelEntryName; }
+    // Settings changed while the reception runs (a configuration loaded): the
+    // worker takes the satellite type and its GOES and GMS flags from its next
+    // picture on, the input, channel and channel schedule at its next
+    // selection. Nothing happens when the reception does not run.
+    void applySettingsWhileRunning();
     // A configuration is being loaded: AddSequence then does not start reception.
     void setLoadingConfiguration(bool loading) { m_loadingConfiguration = loading; }
 
@@ -204,6 +213,7 @@ private:
     QString m_lastReport;
     bool m_loadingConfiguration = false;
     bool m_stopping = false;
+    QString m_levelEntryName;
 };
 
 } // namespace reception

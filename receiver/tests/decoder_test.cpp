@@ -122,6 +122,31 @@ TEST(GeoDecoder, MeteosatPictureIsStoredRotatedWithItsHeader) {
         std::equal(finished[0].pixels.begin(), finished[0].pixels.end(), run.buffer.begin()));
 }
 
+TEST(GeoDecoder, SettingsChangedWhileRunningAreTakenBeforeTheNextPicture) {
+    const wefax::Picture sent = wefax::testChart(3);
+    wefax::Samples s = wefax::preamble(GeoSatellite::Meteosat, false);
+    wefax::append(s, wefax::meteosatHeader(headerText("D2  ")));
+    wefax::append(s, wefax::pictureLines(sent, true));
+    wefax::append(s, wefax::flat(5000, 128));
+
+    // The reception was started for GMS; the user's Meteosat arrives once.
+    struct Changed : GeoDecoderEnvironment {
+        int asked = 0;
+        std::optional<GeoDecoderSettings> changedSettings() override {
+            if (asked++ > 0)
+                return std::nullopt;
+            return settingsFor(GeoSatellite::Meteosat);
+        }
+    };
+    DecodeRun run(s, settingsFor(GeoSatellite::Gms));
+    Changed changed;
+    GeoDecoder decoder(run.source, run.outputs, settingsFor(GeoSatellite::Gms), changed);
+    ASSERT_EQ(decoder.receivePicture(run.buffer.data()), GeoDecoder::Outcome::Complete);
+    EXPECT_EQ(run.name(), "D2  ");
+    EXPECT_EQ(run.outputs.pictureType, 0);
+    EXPECT_GT(wefax::psnr(run.seen(), sent), 35.0);
+}
+
 namespace {
 
 // A recording in which a stretch never arrived: silence stands in for it and is

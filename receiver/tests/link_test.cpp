@@ -102,6 +102,35 @@ TEST(ReceiverLink, IdentifiesSelectsAndFollowsTheScheduleAcrossMidnight) {
     LevelList::instance().setEntries({});
 }
 
+TEST(ReceiverLink, StartsWithTheGivenEntryAndTakesAChangedSelectionAtTheNextSelection) {
+    FakeInterface device({.reply = "WNWNWNWNKX72.9"});
+    LevelList::instance().setEntries({{"Meteosat", 50}, {"Strong", 80}});
+    WorkerSignal signal;
+    LinkSettings settings = linkTo(device);
+    settings.levelEntryName = "Strong";
+    CReceiverLink link(settings, signal);
+    ASSERT_TRUE(link.Open(false));
+    EXPECT_EQ(link.Identify(), InterfaceType::C);
+    // The entry given at the start, not the satellite's own, sets the first level.
+    ASSERT_TRUE(waitFor([&] { return link.levelControl().level() == 80; }));
+    EXPECT_EQ(link.levelEntryName(), "Strong");
+
+    // Within the same minute a changed input and channel are still selected,
+    // once.
+    const std::size_t before = device.commands().size();
+    link.changeSelection({ReceiverInput::Geostationary2, GeoChannelMode::Channel2, {}, "GOES"});
+    link.SelectInput(false);
+    ASSERT_TRUE(waitFor([&] { return device.commands().size() >= before + 2; }));
+    const auto sent = after(device.commands(), before);
+    EXPECT_EQ(std::vector<std::uint8_t>(sent.begin(), sent.begin() + 2),
+              geoSelectBytes(InterfaceType::C, ReceiverInput::Geostationary2, true));
+    const std::size_t selected = device.commands().size();
+    link.SelectInput(false);
+    EXPECT_EQ(device.commands().size(), selected);
+    EXPECT_EQ(link.levelEntryName(), "Strong");
+    LevelList::instance().setEntries({});
+}
+
 TEST(ReceiverLink, TwoWorkersShareOnePortAndOnlyTheOwnerOpensAndCloses) {
     FakeInterface device({.reply = "KX72.9 "});
     GeoWorker geo;
