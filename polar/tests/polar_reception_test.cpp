@@ -72,7 +72,7 @@ protected:
         file.write(scenarioText);
         file.close();
         rxsim.start(QStringLiteral(KELMORTH_RXSIM),
-                    {"--speed", QString::number(speed), "--type", "C", scenario});
+                    {"--hold", "--speed", QString::number(speed), "--type", "C", scenario});
         if (!rxsim.waitForStarted(5000) || !rxsim.waitForReadyRead(5000))
             return false;
         device = QString::fromLocal8Bit(rxsim.readLine()).trimmed();

@@ -37,13 +37,12 @@ TEST(RxsimEndToEnd, MeteosatPictureArrivesWithItsNameTitleAndContent) {
         file.write("start 2024-05-01T12:00\nsignal 36\nreceiver-noise 1\n"
                    "meteosat code=D2 at=0:03 time=11:45 picture=chart\n");
     }
-    // Ten times real time: a picture takes 21 s. The simulator makes each picture's
-    // signal when the picture begins and then catches up in one burst; at this
-    // speed the burst still fits the pseudo-terminal's buffer (about 20 KB) even
-    // in a sanitizer build under load, so no sample is lost.
+    // Ten times real time: a picture takes 21 s. The simulator holds its
+    // programme for a reader that falls behind, so a sanitizer build under load
+    // loses no sample.
     QProcess rxsim;
     rxsim.start(QStringLiteral(KELMORTH_RXSIM),
-                {"--speed", "10", "--once", "--type", "C", scenario});
+                {"--hold", "--speed", "10", "--once", "--type", "C", scenario});
     ASSERT_TRUE(rxsim.waitForStarted(20000));
     ASSERT_TRUE(rxsim.waitForReadyRead(20000));
     const QString device = QString::fromLocal8Bit(rxsim.readLine()).trimmed();

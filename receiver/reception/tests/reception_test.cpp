@@ -77,7 +77,9 @@ protected:
             return false;
         file.write(scenarioText);
         file.close();
-        QStringList args{"--speed", QString::number(speed), "--once", "--type", "C"};
+        // Held: a test program slowed by a loaded machine still sees every
+        // sample of the programme.
+        QStringList args{"--hold", "--speed", QString::number(speed), "--once", "--type", "C"};
         if (!link.isEmpty())
             args << "--link" << link;
         rxsim.start(QStringLiteral(KELMORTH_RXSIM), args << scenario);
@@ -168,7 +170,7 @@ TEST_F(ReceptionFixture, PictureArrivesIsSavedWithItsMaskAndMovesToLastImage) {
     EXPECT_EQ(live->title(), "D2   01-05-24 1145");
     ASSERT_TRUE(waitFor([&] { return live->GetPixel(420, 700) != 0; }, 10000));
 
-    ASSERT_TRUE(waitFor([&] { return rx->completedPictures() == 1; }, 60000))
+    ASSERT_TRUE(waitFor([&] { return rx->completedPictures() == 1; }, 120000))
         << "no complete picture";
     // Last Image holds the picture; New Image is black again.
     EXPECT_EQ(last->title(), "D2   01-05-24 1145");
@@ -276,7 +278,7 @@ TEST_F(ReceptionFixture, WindowThreadHeldUpAcrossAPictureEndSavesEachUnderItsOwn
     EXPECT_NEAR(first.pixels()[400 * 840 + 400], 60, 8);
     ASSERT_TRUE(
         waitFor([&] { return rx->liveView()->document()->title() == "D3   01-05-24 1150"; }, 2000));
-    ASSERT_TRUE(waitFor([&] { return rx->completedPictures() == 2; }, 60000));
+    ASSERT_TRUE(waitFor([&] { return rx->completedPictures() == 2; }, 120000));
     geodoc::GeoPicture second;
     ASSERT_TRUE(geodoc::readDatFile(QDir(station).filePath("D3   01-05-24 1150.DAT"), second));
     EXPECT_NEAR(second.pixels()[400 * 840 + 400], 200, 8);
