@@ -28,6 +28,15 @@ struct ProvidedDevice {
     ~ProvidedDevice() { receiver::setSampleDeviceProvider(nullptr); }
 };
 
+// A second of a bright picture as raw 16-bit audio at 11025 Hz, for a command to play.
+bool writeSecondOfAudio(const QString& path) {
+    std::string raw;
+    audio::appendModulatedRaw(std::vector<std::uint8_t>(4800, 200), 11025, raw);
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) &&
+           f.write(raw.data(), static_cast<qint64>(raw.size())) == static_cast<qint64>(raw.size());
+}
+
 LinkSettings polarLink() {
     LinkSettings s;
     s.role = LinkRole::Polar;
@@ -38,15 +47,9 @@ LinkSettings polarLink() {
 // A command that gives a second of audio and exits: the link opens with data,
 // then its reads fail as on a silent port and the fault is reported.
 TEST(CommandDevice, ACommandThatExitsEarlyIsReported) {
-    std::string raw;
-    audio::appendModulatedRaw(std::vector<std::uint8_t>(4800, 200), 11025, raw);
     QTemporaryDir dir;
     const QString path = QDir(dir.path()).filePath(QStringLiteral("second.raw"));
-    {
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(raw.data(), static_cast<qint64>(raw.size()));
-    }
+    ASSERT_TRUE(writeSecondOfAudio(path));
     auto device =
         std::make_shared<audio::CommandDevice>(QStringLiteral("cat '%1'").arg(path), 11025);
     ProvidedDevice provided(device);
@@ -85,15 +88,9 @@ TEST(CommandDevice, ACommandThatCannotStartGivesNoData) {
 // comes, the silence is a stall that is reported and ends, as on a silent
 // interface, and the stream carries on.
 TEST(CommandDevice, ACommandThatStallsIsWaitedForAndResumes) {
-    std::string raw;
-    audio::appendModulatedRaw(std::vector<std::uint8_t>(4800, 200), 11025, raw);
     QTemporaryDir dir;
     const QString path = QDir(dir.path()).filePath(QStringLiteral("second.raw"));
-    {
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(raw.data(), static_cast<qint64>(raw.size()));
-    }
+    ASSERT_TRUE(writeSecondOfAudio(path));
     auto device = std::make_shared<audio::CommandDevice>(
         QStringLiteral("sleep 2; cat '%1'; sleep 4; cat '%1'; sleep 30").arg(path), 11025);
     ProvidedDevice provided(device);
