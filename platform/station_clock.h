@@ -34,7 +34,8 @@ void countStreamSamples(long long samples);
 
 // "START[,SPEED[,ORIGIN]]" (START as YYYY-MM-DDTHH:MM[:SS] UTC, ORIGIN in ms
 // since 1970), or "START,stream" for the stream clock, as set by
-// KELMORTH_STATION_CLOCK for a station run against a simulator. False, and the clock unchanged, when the text does not read.
+// KELMORTH_STATION_CLOCK for a station run against a simulator. False, and the clock unchanged,
+// when the text does not read.
 bool setStationClockFromText(const QString& text);
 
 } // namespace platform
