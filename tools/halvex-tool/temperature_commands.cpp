@@ -23,17 +23,25 @@ void printTemperature(int x, int y, int value, int celsius) {
     std::printf("pixel (%d, %d) value %d: %d K  %d \u00B0C\n", x, y, value, celsius + 273, celsius);
 }
 
+// 0 when (x, y) lies inside a width x height picture; otherwise says so and
+// gives the command's failure status.
+int checkInside(int x, int y, int width, int height) {
+    if (x >= 0 && y >= 0 && x < width && y < height)
+        return 0;
+    return tool::fail(kCommand, QStringLiteral("(%1, %2) lies outside the %3 x %4 picture")
+                                    .arg(x)
+                                    .arg(y)
+                                    .arg(width)
+                                    .arg(height));
+}
+
 int datTemperature(const QString& path, int x, int y) {
     geodoc::GeoPicture picture;
     QString error;
     if (!geodoc::readDatFile(path, picture, nullptr, &error))
         return tool::fail(kCommand, QStringLiteral("cannot read %1: %2").arg(path, error));
-    if (x < 0 || y < 0 || x >= picture.width() || y >= picture.height())
-        return tool::fail(kCommand, QStringLiteral("(%1, %2) lies outside the %3 x %4 picture")
-                                        .arg(x)
-                                        .arg(y)
-                                        .arg(picture.width())
-                                        .arg(picture.height()));
+    if (const int failed = checkInside(x, y, picture.width(), picture.height()))
+        return failed;
     if (picture.satelliteType() != 0 || picture.name().empty() || picture.name()[0] != 'D')
         return tool::fail(kCommand,
                           QStringLiteral("%1 (%2) is no Meteosat infrared picture: no temperatures")
@@ -58,12 +66,8 @@ int noaTemperature(const QString& path, int x, int y) {
     QString error;
     if (!polar::readNoaFile(path, picture, nullptr, &error))
         return tool::fail(kCommand, QStringLiteral("cannot read %1: %2").arg(path, error));
-    if (x < 0 || y < 0 || x >= picture.width() || y >= picture.height())
-        return tool::fail(kCommand, QStringLiteral("(%1, %2) lies outside the %3 x %4 picture")
-                                        .arg(x)
-                                        .arg(y)
-                                        .arg(picture.width())
-                                        .arg(picture.height()));
+    if (const int failed = checkInside(x, y, picture.width(), picture.height()))
+        return failed;
     if (picture.satelliteType() != polar::kNoaa)
         return tool::fail(kCommand,
                           QStringLiteral("%1 is no NOAA picture: no temperatures").arg(path));
