@@ -11,8 +11,6 @@
 #include "tracking/tracking_host.h"
 #include "tracking/tracking_service.h"
 
-#include <QMetaObject>
-
 #include <algorithm>
 #include <cmath>
 
@@ -80,12 +78,10 @@ void HalvexGps::start() {
         return gps::runGpsUpdate(us, signal);
     };
     rs.activeChanged = [this](bool active) {
-        QMetaObject::invokeMethod(
-            this, [this, active] { showActive(active); }, Qt::QueuedConnection);
+        m_mailbox.post([this, active] { showActive(active); });
     };
     rs.finished = [this](const gps::GpsResult& result) {
-        QMetaObject::invokeMethod(
-            this, [this, result] { showResult(result); }, Qt::QueuedConnection);
+        m_mailbox.post([this, result] { showResult(result); });
     };
     m_reader.start(std::move(rs));
 }

@@ -7,6 +7,7 @@
 // callbacks are posted to it.
 
 #include "gps/gps_reader.h"
+#include "platform/thread_mailbox.h"
 
 #include <QObject>
 #include <QString>
@@ -43,6 +44,8 @@ public:
 
 private:
     CHalvexApp& m_app;
+    // Where the reader's thread posts its reports; outlives the thread.
+    platform::ThreadMailbox m_mailbox;
     gps::GpsReader m_reader;
     // COM1 = 0; Update Now may change it while the thread runs.
     std::atomic<int> m_portIndex{1};

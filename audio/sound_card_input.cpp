@@ -156,27 +156,80 @@ private:
     QTimer* m_presence = nullptr;
 };
 
+// The capture thread: the capture is made, started, run and stopped on it, and
+// what the reader needs from it (why it did not start, the format) comes back
+// under the shared mutex. No call crosses into it through Qt's event queue
+// except the request to quit, which carries no data.
+class CaptureThread : public QThread {
+public:
+    CaptureThread(std::shared_ptr<CaptureShared> shared, QByteArray id)
+        : m_shared(std::move(shared)), m_id(std::move(id)) {
+        setObjectName(QStringLiteral("sound card"));
+    }
+
+    // Waits until the capture has started or failed to; empty when it captures.
+    QString waitForStart(QAudioFormat* format) {
+        std::unique_lock lock(m_shared->mutex);
+        m_changed.wait(lock, [&] { return m_phase != Phase::Starting; });
+        *format = m_format;
+        return m_why;
+    }
+
+    // Ends the event loop, and with it the capture, and waits for the thread.
+    void finish() {
+        quit();
+        wait();
+        std::unique_lock lock(m_shared->mutex);
+        m_changed.wait(lock, [&] { return m_phase == Phase::Finished; });
+    }
+
+protected:
+    void run() override {
+        {
+            Capture capture(m_shared, m_id);
+            QAudioFormat format;
+            const QString why = capture.start(&format);
+            {
+                std::lock_guard lock(m_shared->mutex);
+                m_format = format;
+                m_why = why;
+                m_phase = Phase::Running;
+            }
+            m_changed.notify_all();
+            if (why.isEmpty())
+                exec();
+            capture.stop();
+        }
+        {
+            std::lock_guard lock(m_shared->mutex);
+            m_phase = Phase::Finished;
+        }
+        m_changed.notify_all();
+    }
+
+private:
+    enum class Phase { Starting, Running, Finished };
+
+    std::shared_ptr<CaptureShared> m_shared;
+    const QByteArray m_id;
+    std::condition_variable m_changed;
+    // Guarded by m_shared->mutex.
+    Phase m_phase = Phase::Starting;
+    QAudioFormat m_format;
+    QString m_why;
+};
+
 class SoundCardReader : public AudioReader {
 public:
     explicit SoundCardReader(QByteArray id)
-        : m_shared(std::make_shared<CaptureShared>()), m_capture(new Capture(m_shared, id)) {
-        m_capture->moveToThread(&m_thread);
-        m_thread.setObjectName(QStringLiteral("sound card"));
+        : m_shared(std::make_shared<CaptureShared>()), m_thread(m_shared, std::move(id)) {
         m_thread.start();
     }
 
-    ~SoundCardReader() override {
-        QMetaObject::invokeMethod(
-            m_capture, [this] { m_capture->stop(); }, Qt::BlockingQueuedConnection);
-        m_thread.quit();
-        m_thread.wait();
-        delete m_capture;
-    }
+    ~SoundCardReader() override { m_thread.finish(); }
 
     QString start() {
-        QString why;
-        QMetaObject::invokeMethod(
-            m_capture, [&] { why = m_capture->start(&m_format); }, Qt::BlockingQueuedConnection);
+        const QString why = m_thread.waitForStart(&m_format);
         m_rateHz = m_format.sampleRate();
         m_channels = std::max(m_format.channelCount(), 1);
         return why;
@@ -220,8 +273,7 @@ public:
 
 private:
     std::shared_ptr<CaptureShared> m_shared;
-    QThread m_thread;
-    Capture* m_capture;
+    CaptureThread m_thread;
     QAudioFormat m_format;
 };
 

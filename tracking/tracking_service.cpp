@@ -71,8 +71,7 @@ int TrackingService::registerView(CTrackView* view) {
     if (!m_thread) {
         // The thread only posts; the cycle's messages are handled here.
         m_thread = std::make_unique<ClockThread>(m_clock, [this](const TrackingClock::Cycle& c) {
-            QMetaObject::invokeMethod(
-                this, [this, c] { deliver(c); }, Qt::QueuedConnection);
+            m_mailbox.post([this, c] { deliver(c); });
         });
     }
     return id;

@@ -14,6 +14,7 @@
 #include "tracking_clock.h"
 
 #include "platform/command_target.h"
+#include "platform/thread_mailbox.h"
 
 #include <QElapsedTimer>
 #include <QHash>
@@ -103,6 +104,8 @@ private:
     void watchComputerClock();
 
     TrackingClock m_clock;
+    // Where the clock thread posts its cycles; outlives the thread.
+    platform::ThreadMailbox m_mailbox;
     std::unique_ptr<ClockThread> m_thread;
     QHash<int, QPointer<CTrackView>> m_views;
     QPointer<TimeDialog> m_timeDialog;

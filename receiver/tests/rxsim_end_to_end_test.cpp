@@ -20,12 +20,6 @@ using namespace receiver;
 TEST(RxsimEndToEnd, MeteosatPictureArrivesWithItsNameTitleAndContent) {
 #if !defined(KELMORTH_RXSIM)
     GTEST_SKIP() << "rxsim is not part of this build";
-#elif defined(__SANITIZE_THREAD__)
-    // Under ThreadSanitizer the simulator takes about a second to make a picture's
-    // signal when the picture begins; its catch-up burst then overflows the
-    // pseudo-terminal and the phasing is lost. The worker's threads are covered
-    // by the tests on the in-process device.
-    GTEST_SKIP() << "the simulator cannot keep pace under ThreadSanitizer";
 #else
     QTemporaryDir dir;
     const QString scenario = dir.filePath("one.scn");
