@@ -135,7 +135,11 @@ void PolarReceptionCore::poll(long long nowUtc) {
     if (state() == PolarState::ReadingImage && m_lineCount > 0 &&
         (shared.noSignalCount.load(std::memory_order_acquire) >= kNoSignalLimit ||
          shared.syncLost.load(std::memory_order_acquire))) {
-        m_picture->endedBySilence(m_picture->ascending() ? m_row + 1 : m_row - 1);
+        // Silence is how a pass ends as the satellite sets. Long before the end
+        // a pass with known times has (automatic reception), it is a signal lost,
+        // and the picture keeps the silent stretch that ended it marked.
+        if (m_stopTime <= 0 || nowUtc >= m_stopTime - kSetFadeSeconds)
+            m_picture->endedBySilence(m_picture->ascending() ? m_row + 1 : m_row - 1);
         endPicture(false);
     } else if (state() == PolarState::ReadingImage && m_stopTime > 0 && nowUtc >= m_stopTime) {
         endPicture(false);

@@ -106,8 +106,13 @@ public:
     // cycle, the picture starts afresh (type, direction, no lines) timed at the
     // entry, and the reception enters state (Armed or WaitingForImage).
     void beginScheduledPicture(const PolarParameters& parameters, long long entryTime, int state);
-    // A picture being read ends when the clock reaches stopUtc (0: never).
+    // A picture being read ends when the clock reaches stopUtc (0: never). A
+    // picture ended by silence more than kSetFadeSeconds before it is marked
+    // incomplete: the signal was lost while the satellite was still up.
     void setStopTime(long long stopUtc) { m_stopTime = stopUtc; }
+    // The last minutes of a pass from the horizon, when the satellite is a few
+    // degrees up and its signal commonly fades out before the predicted set.
+    static constexpr long long kSetFadeSeconds = 120;
     // The level window is attached: pass it the peak at every poll.
     void setWatchingLevel(bool on);
 

@@ -12,6 +12,7 @@
 
 #include "platform/mdi_frame.h"
 #include "platform/message_box.h"
+#include "platform/station_clock.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -176,6 +177,29 @@ TEST_F(PolarReceptionTest, PassArrivesLineByLineAndTheMarkedPictureIsSavedWhole)
     EXPECT_FALSE(live->isReceiving());
     EXPECT_EQ(rx->polarState(), PolarState::Ended);
     EXPECT_TRUE(g_messages.isEmpty());
+}
+
+// The same pass read with the times of a pass that sets an hour later, as the
+// automatic reception knows them: its silence is a signal lost, not the set, and
+// the picture it ended is reported incomplete. Without those times silence is
+// the end of the pass and the picture is clean (above).
+TEST_F(PolarReceptionTest, SilenceLongBeforeThePassSetsLeavesThePictureMarkedIncomplete) {
+#ifndef KELMORTH_RXSIM
+    GTEST_SKIP() << "rxsim is not part of this build";
+#endif
+    ASSERT_TRUE(startSimulator(kPass, 20));
+    rx->setSettings(settings());
+    ASSERT_TRUE(rx->startCommand());
+    rx->core().setStopTime(platform::stationClockSeconds() + 3600);
+    ASSERT_TRUE(waitFor([&] { return rx->core().lineCount() >= 5; }, 60000))
+        << texts.join('|').toStdString();
+    ASSERT_TRUE(waitFor([&] { return rx->polarState() == PolarState::Idle; }, 90000))
+        << texts.join('|').toStdString();
+    EXPECT_TRUE(rx->core().lastPictureReport().startsWith("incomplete: rows "))
+        << rx->core().lastPictureReport().toStdString();
+    EXPECT_TRUE(texts.last().startsWith("Reception Complete - last picture incomplete: rows "))
+        << texts.last().toStdString();
+    rx->StopReception();
 }
 
 TEST_F(PolarReceptionTest, SimulatorKilledMidPassAndWindowClosed) {
