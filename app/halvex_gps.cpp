@@ -8,6 +8,7 @@
 #include "gps/gpsd_update.h"
 #include "gps/ui/gps_setup_dialog.h"
 #include "tracking/location_book.h"
+#include "tracking/location_dialogs.h"
 #include "tracking/tracking_host.h"
 #include "tracking/tracking_service.h"
 
@@ -113,6 +114,10 @@ void HalvexGps::showResult(const gps::GpsResult& result) {
                                                             *result.westLongitudeDeg));
         if (result.clock == gps::ClockOutcome::Set)
             service.computerClockChanged();
+        // The fix asked for from "Set User Location" fills its fields, as a map
+        // click does: its OK would otherwise put back the position it showed.
+        if (tracking::SetUserLocationDialog* dialog = service.setUserLocationDialog())
+            dialog->setPosition(*result.latitudeDeg, *result.westLongitudeDeg);
     }
     CMainFrame* frame = m_app.mainFrame();
     if (!frame || !frame->gpsStatusBar())

@@ -5,8 +5,11 @@
 #include "app/halvex_gps.h"
 #include "app/main_frame.h"
 #include "app/status_bars.h"
+#include "tracking/location_dialogs.h"
+#include "tracking/tracking_service.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -27,11 +30,21 @@ TEST(GpsStatus, AFixBecomesTheGpsLocationAndTheBarSaysWhatHappenedToTheClock) {
     app.gps()->showActive(false);
     EXPECT_EQ(bar->stateText(), "GPS : Inactive");
 
+    // Asked for from the open "Set User Location" dialog, whose OK stores its
+    // fields.
+    tracking::TrackingService& service = tracking::TrackingService::instance();
+    service.openSetUserLocation();
+    tracking::SetUserLocationDialog* dialog = service.setUserLocationDialog();
+    ASSERT_NE(dialog, nullptr);
+
     gps::GpsResult fix;
     fix.latitudeDeg = -33.87;
     fix.westLongitudeDeg = -151.21;
     fix.clock = gps::ClockOutcome::NoPermission;
     app.gps()->showResult(fix);
+    EXPECT_EQ(dialog->latitudeField()->text(), "-33.87");
+    EXPECT_EQ(dialog->longitudeField()->text(), "-151.21");
+    dialog->close();
     EXPECT_EQ(bar->detail(), QString::fromUtf8("33.87\u00b0S 151.21\u00b0E"));
     EXPECT_EQ(bar->clockNote(), "Clock not set: no permission to set the time");
     const HalvexSettings& s = app.settings();
