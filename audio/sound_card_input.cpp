@@ -170,6 +170,9 @@ public:
     // Waits until the capture has started or failed to; empty when it captures.
     QString waitForStart(QAudioFormat* format) {
         std::unique_lock lock(m_shared->mutex);
+        // A thread that could not be made never reports.
+        if (m_phase == Phase::Starting && !isRunning())
+            return QStringLiteral("The sound card cannot be opened: no thread to capture on");
         m_changed.wait(lock, [&] { return m_phase != Phase::Starting; });
         *format = m_format;
         return m_why;
@@ -179,8 +182,8 @@ public:
     void finish() {
         quit();
         wait();
-        std::unique_lock lock(m_shared->mutex);
-        m_changed.wait(lock, [&] { return m_phase == Phase::Finished; });
+        // Taken after the thread's last hold of the lock: what it wrote is seen.
+        std::lock_guard lock(m_shared->mutex);
     }
 
 protected:
@@ -200,11 +203,8 @@ protected:
                 exec();
             capture.stop();
         }
-        {
-            std::lock_guard lock(m_shared->mutex);
-            m_phase = Phase::Finished;
-        }
-        m_changed.notify_all();
+        std::lock_guard lock(m_shared->mutex);
+        m_phase = Phase::Finished;
     }
 
 private:
