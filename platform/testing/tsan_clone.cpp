@@ -11,7 +11,7 @@
 // worker under a held mutex).
 //
 // This definition comes before the runtime's in the program's symbol lookup. A
-// clone sharing the memory goes straight to the C library, as it did before the
+// clone sharing the memory until exec goes straight to the C library, as it did before the
 // runtime intercepted clone: the parent waits while the child runs to exec, and
 // the child's calls balance their own bookkeeping. Any other clone still goes
 // through the runtime.
@@ -48,6 +48,8 @@ extern "C" int clone(int (*fn)(void*), void* stack, int flags, void* arg, ...) {
     void* tls = va_arg(rest, void*);
     auto* childTid = va_arg(rest, pid_t*);
     va_end(rest);
-    Clone target = (flags & CLONE_VM) && cLibraryClone() ? cLibraryClone() : interceptedClone();
+    constexpr int kVfork = CLONE_VM | CLONE_VFORK;
+    Clone target =
+        (flags & kVfork) == kVfork && cLibraryClone() ? cLibraryClone() : interceptedClone();
     return target(fn, stack, flags, arg, parentTid, tls, childTid);
 }
