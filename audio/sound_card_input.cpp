@@ -171,9 +171,9 @@ public:
     QString waitForStart(QAudioFormat* format) {
         std::unique_lock lock(m_shared->mutex);
         // A thread that could not be made never reports.
-        if (m_phase == Phase::Starting && !isRunning())
+        if (!m_reported && !isRunning())
             return QStringLiteral("The sound card cannot be opened: no thread to capture on");
-        m_changed.wait(lock, [&] { return m_phase != Phase::Starting; });
+        m_changed.wait(lock, [&] { return m_reported; });
         *format = m_format;
         return m_why;
     }
@@ -182,39 +182,31 @@ public:
     void finish() {
         quit();
         wait();
-        // Taken after the thread's last hold of the lock: what it wrote is seen.
-        std::lock_guard lock(m_shared->mutex);
     }
 
 protected:
     void run() override {
+        Capture capture(m_shared, m_id);
+        QAudioFormat format;
+        const QString why = capture.start(&format);
         {
-            Capture capture(m_shared, m_id);
-            QAudioFormat format;
-            const QString why = capture.start(&format);
-            {
-                std::lock_guard lock(m_shared->mutex);
-                m_format = format;
-                m_why = why;
-                m_phase = Phase::Running;
-            }
-            m_changed.notify_all();
-            if (why.isEmpty())
-                exec();
-            capture.stop();
+            std::lock_guard lock(m_shared->mutex);
+            m_format = format;
+            m_why = why;
+            m_reported = true;
         }
-        std::lock_guard lock(m_shared->mutex);
-        m_phase = Phase::Finished;
+        m_changed.notify_all();
+        if (why.isEmpty())
+            exec();
+        capture.stop();
     }
 
 private:
-    enum class Phase { Starting, Running, Finished };
-
     std::shared_ptr<CaptureShared> m_shared;
     const QByteArray m_id;
     std::condition_variable m_changed;
-    // Guarded by m_shared->mutex.
-    Phase m_phase = Phase::Starting;
+    // Guarded by m_shared->mutex: set once the start's outcome is known.
+    bool m_reported = false;
     QAudioFormat m_format;
     QString m_why;
 };
