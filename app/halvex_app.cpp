@@ -6,6 +6,7 @@
 #include "main_frame.h"
 #include "options_dialog.h"
 #include "reception_options.h"
+#include "reception_settings.h"
 #include "recording_playback.h"
 #include "startup_picture.h"
 #include "tracking_host_adapter.h"
@@ -142,32 +143,8 @@ void CHalvexApp::publishGridLocation() {
 }
 
 void CHalvexApp::publishGeoReceptionSettings() {
-    if (!m_geoReception)
-        return;
-    const HalvexSettings& h = m_settings;
-    reception::GeoReceptionSettings s;
-    s.portIndex = h.geoComPort;
-    s.polarPortIndex = h.polarComPort;
-    s.satellite = static_cast<receiver::GeoSatellite>(std::clamp(h.geoSat, 0, 2));
-    s.goes8Mode = h.goes8Mode != 0;
-    s.gmsSlipEnabled = h.gmsSlipEnabled != 0;
-    s.gmsSlipValue = h.gmsSlipValue;
-    s.input = static_cast<receiver::ReceiverInput>(std::clamp(h.geostationaryInput, 0, 2));
-    s.channelMode = static_cast<receiver::GeoChannelMode>(std::clamp(h.geostationaryChannel, 0, 2));
-    s.autoLevelSet = h.autoLevelSet != 0;
-    for (std::size_t i = 0; i < s.levelNames.size(); ++i)
-        s.levelNames[i] = h.levelNames[i];
-    s.overlayIR = h.overlayIR != 0;
-    s.overlayVIS = h.overlayVIS != 0;
-    s.overlayWV = h.overlayWV != 0;
-    s.paletteIR = h.paletteIR;
-    s.paletteVIS = h.paletteVIS;
-    s.paletteWV = h.paletteWV;
-    s.dualGeoWindow = h.dualGeoWindow != 0;
-    s.bigGeoWindow = h.bigGeoWindow != 0;
-    s.autosaveOverlay = h.autosaveOverlay != 0;
-    s.saveDirectory = platform::StationDir::path();
-    m_geoReception->setSettings(s);
+    if (m_geoReception)
+        m_geoReception->setSettings(geoSettingsFrom(m_settings, platform::StationDir::path()));
 }
 
 void CHalvexApp::createGeoReception() {
@@ -195,33 +172,8 @@ void CHalvexApp::createGeoReception() {
 }
 
 void CHalvexApp::publishPolarReceptionSettings() {
-    if (!m_polarReception)
-        return;
-    const HalvexSettings& h = m_settings;
-    polar::PolarReceptionSettings s;
-    polar::PolarDecoderSettings& d = s.decoder;
-    d.link.portIndex = h.polarComPort;
-    d.link.levelControl = h.autoLevelSet != 0;
-    d.link.clock = [] { return QTime::currentTime(); };
-    d.sharedPort = h.polarComPort == h.geoComPort && !h.geoSource && !h.polarSource;
-    polar::PolarParameters& p = d.parameters;
-    p.satelliteType = polar::geometryOf(h.polarSat).type;
-    p.ascending = h.ascendingPass != 0;
-    p.noaaEveryLine = h.noaaEveryLine != 0;
-    p.asynchronous = p.satelliteType == polar::kMeteor ? h.meteorAsync != 0 : h.okeanAsync != 0;
-    p.meteorSync =
-        h.meteorSyncType ? polar::MeteorSyncType::Type221 : polar::MeteorSyncType::Type35;
-    p.okeanSync =
-        h.okeanSyncStripes ? polar::OkeanSyncType::Stripes : polar::OkeanSyncType::WhiteBar;
-    p.channelCode = h.polarChannel == 1 ? polar::kManualChannel2 : polar::kManualChannel1;
-    p.input = static_cast<receiver::ReceiverInput>(std::clamp(h.polarInput, 0, 2));
-    p.delayEnabled = h.delayEnabled != 0;
-    p.delaySeconds = std::clamp(h.delayTime, 0, 999);
-    for (std::size_t i = 0; i < p.typeLevelNames.size(); ++i)
-        p.typeLevelNames[i] = h.levelNames[i + 3];
-    s.saveDirectory = platform::StationDir::path();
-    s.displayLocalTime = h.displayLocalTime != 0;
-    m_polarReception->setSettings(s);
+    if (m_polarReception)
+        m_polarReception->setSettings(polarSettingsFrom(m_settings, platform::StationDir::path()));
 }
 
 void CHalvexApp::createPolarReception() {
@@ -240,11 +192,8 @@ void CHalvexApp::createPolarReception() {
     };
     host.resumeGeo = [this] {
         // The port goes back to a geostationary reception that lent it.
-        if (!m_geoReception || !m_geoReception->worker())
-            return;
-        int expected = receiver::GeoState::Suspended;
-        m_geoReception->worker()->outputs().state.compare_exchange_strong(
-            expected, receiver::GeoState::WaitingForTone);
+        if (m_geoReception)
+            m_geoReception->core().takeBackPort();
     };
     host.geoStartupDone = [this] { return m_unattended && m_unattended->geoStartupDone(); };
     host.suspendGeo = [this] {

@@ -31,13 +31,13 @@
 namespace app {
 
 bool UnattendedCommands::geoStartupDone() const {
-    receiver::GeoWorker* worker = m_geo.worker();
-    return worker && worker->dataPresent();
+    return m_geo.core().dataPresent();
 }
 
 void UnattendedCommands::suspendGeo() {
-    if (receiver::GeoWorker* worker = m_geo.worker())
-        worker->outputs().state.store(receiver::GeoState::Suspended, std::memory_order_release);
+    // A scheduled polar picture comes first: the geostationary picture in hand
+    // is given up (the user was warned when both were started on one port).
+    m_geo.core().lendPort(true);
 }
 
 bool UnattendedCommands::confirmSharedPort() {

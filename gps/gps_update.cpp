@@ -2,8 +2,6 @@
 
 #include "nmea_sentence.h"
 
-#include "polar/polar_types.h"
-#include "receiver/geo_types.h"
 #include "receiver/port_share.h"
 
 #include "platform/serial_port.h"
@@ -32,15 +30,6 @@ constexpr std::uint8_t kPassThrough = 0x04;
 constexpr std::uint8_t kNormal = 0x00;
 constexpr LinkRole kRoles[2] = {LinkRole::Geostationary, LinkRole::Polar};
 
-// A reception that is only waiting for its next picture can lend the port; a
-// manual polar picture that has ended drains the port just as idly.
-bool lendsPort(LinkRole role, int state) {
-    if (role == LinkRole::Geostationary)
-        return state == receiver::GeoState::WaitingForTone;
-    return state == polar::PolarState::WaitingForImage ||
-           state == polar::PolarState::AutosaveWaiting || state == polar::PolarState::Idle;
-}
-
 int msSince(Clock::time_point t) {
     return static_cast<int>(
         std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t).count());
@@ -59,29 +48,12 @@ struct PortHold {
 // idle. Called under the critical section; false when one is still busy.
 bool trySuspend(PortHold& hold) {
     PortShare& share = *hold.share;
-    for (LinkRole role : kRoles) {
-        const int r = static_cast<int>(role);
-        if (!share.held[r])
-            continue;
-        std::atomic<int>* state = share.state[r].load();
-        if (!state)
+    for (LinkRole role : kRoles)
+        if (!receiver::port_lending::idleOrLent(share, role))
             return false;
-        const int s = state->load(std::memory_order_acquire);
-        // Suspended already means the other reception is the one reading;
-        // it decides.
-        if (s != receiver::GeoState::Suspended && !lendsPort(role, s))
-            return false;
-    }
-    for (LinkRole role : kRoles) {
-        const int r = static_cast<int>(role);
-        std::atomic<int>* state = share.held[r] ? share.state[r].load() : nullptr;
-        if (!state)
-            continue;
-        int s = state->load(std::memory_order_acquire);
-        if (lendsPort(role, s) && state->compare_exchange_strong(s, receiver::GeoState::Suspended,
-                                                                 std::memory_order_acq_rel))
-            hold.remembered[r] = s;
-    }
+    for (LinkRole role : kRoles)
+        hold.remembered[static_cast<int>(role)] =
+            receiver::port_lending::suspendIfIdle(share, role);
     return true;
 }
 
@@ -89,16 +61,8 @@ void giveBack(PortHold& hold) {
     std::lock_guard lock(PortShareTable::criticalSection());
     if (hold.share) {
         PortShare& share = *hold.share;
-        for (LinkRole role : kRoles) {
-            const int r = static_cast<int>(role);
-            std::atomic<int>* state = share.held[r] ? share.state[r].load() : nullptr;
-            if (!state || hold.remembered[r] < 0)
-                continue;
-            // The window may have moved the state on meanwhile (a stop); only
-            // the suspension made here is undone.
-            int expected = receiver::GeoState::Suspended;
-            state->compare_exchange_strong(expected, hold.remembered[r], std::memory_order_acq_rel);
-        }
+        for (LinkRole role : kRoles)
+            receiver::port_lending::giveBack(share, role, hold.remembered[static_cast<int>(role)]);
         share.gpsHolds = false;
         if (!share.held[0] && !share.held[1]) {
             // Every reception ended while the port was lent: it is closed here.

@@ -11,6 +11,8 @@
 
 namespace polar {
 
+static_assert(PolarState::Suspended == receiver::kPortLentState);
+
 namespace {
 
 constexpr int kStopStepMs = 50;
@@ -80,7 +82,13 @@ bool PolarDecoder::start(PolarDecoderSettings settings) {
                                              : PolarState::WaitingForImage,
                          std::memory_order_release);
     m_link = std::make_unique<receiver::CReceiverLink>(m_settings.link, m_signal);
-    m_link->publishState(&m_shared.state);
+    // Draining the port between pictures, the decoder lends it to the GPS
+    // reader; between scheduled pictures it lets geostationary reception read.
+    m_link->publishState(&m_shared.state,
+                         receiver::stateBit(PolarState::Idle) |
+                             receiver::stateBit(PolarState::WaitingForImage) |
+                             receiver::stateBit(PolarState::AutosaveWaiting),
+                         receiver::stateBit(PolarState::AutosaveWaiting));
     m_thread = std::thread([this] { run(); });
     return true;
 }

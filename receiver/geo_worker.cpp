@@ -7,9 +7,8 @@ namespace receiver {
 
 namespace {
 
-// The polar worker's state while it waits between scheduled pictures; it then
-// leaves the shared port to geostationary reception.
-constexpr int kPolarAutosaveWaiting = 6;
+static_assert(GeoState::Suspended == kPortLentState);
+
 constexpr int kStopStepMs = 50;
 constexpr int kStopSteps = 99;
 
@@ -59,7 +58,9 @@ bool GeoWorker::start(GeoWorkerSettings settings) {
     m_settings.link.role = LinkRole::Geostationary;
     m_signal.start();
     m_link = std::make_unique<CReceiverLink>(m_settings.link, m_signal);
-    m_link->publishState(&m_outputs.state);
+    // Only waiting for the start tone, the reception lends the port to the GPS
+    // reader.
+    m_link->publishState(&m_outputs.state, stateBit(GeoState::WaitingForTone));
     const auto satellite = m_settings.decoder.satellite;
     m_outputs.pictureType.store(static_cast<int>(satellite), std::memory_order_release);
     m_outputs.lastLine.store(GeoOutputs::lineBeforeFirst(satellite), std::memory_order_release);
@@ -101,8 +102,7 @@ void GeoWorker::startUp() {
     }
     if (!link.waitForOwnerStartup())
         return;
-    const std::atomic<int>* polar = link.peerState();
-    if (polar && polar->load(std::memory_order_acquire) == kPolarAutosaveWaiting) {
+    if (link.peerYields()) {
         if (link.interfaceType() == InterfaceType::C && link.settings().levelControl)
             link.SetLevel(link.lookupLevel());
         link.SelectInput(true);

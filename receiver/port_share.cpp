@@ -47,4 +47,53 @@ std::atomic<int>& PortShareTable::gpsActivePort() {
     return port;
 }
 
+namespace port_lending {
+
+namespace {
+
+std::atomic<int>* heldState(const PortShare& share, LinkRole role) {
+    const int r = static_cast<int>(role);
+    return share.held[r] ? share.state[r].load() : nullptr;
+}
+
+bool idle(const PortShare& share, LinkRole role, int state) {
+    return (share.idleStates[static_cast<int>(role)].load() & stateBit(state)) != 0;
+}
+
+} // namespace
+
+int suspendIfIdle(PortShare& share, LinkRole role) {
+    std::atomic<int>* state = heldState(share, role);
+    if (!state)
+        return -1;
+    int s = state->load(std::memory_order_acquire);
+    if (idle(share, role, s) &&
+        state->compare_exchange_strong(s, kPortLentState, std::memory_order_acq_rel))
+        return s;
+    return -1;
+}
+
+bool idleOrLent(const PortShare& share, LinkRole role) {
+    if (!share.held[static_cast<int>(role)])
+        return true;
+    const std::atomic<int>* state = share.state[static_cast<int>(role)].load();
+    if (!state)
+        return false;
+    const int s = state->load(std::memory_order_acquire);
+    // Lent already means the other reception is the one reading; it decides.
+    return s == kPortLentState || idle(share, role, s);
+}
+
+void giveBack(PortShare& share, LinkRole role, int remembered) {
+    std::atomic<int>* state = heldState(share, role);
+    if (!state || remembered < 0)
+        return;
+    // The reception may have moved on meanwhile (a stop); only the suspension
+    // made here is undone.
+    int expected = kPortLentState;
+    state->compare_exchange_strong(expected, remembered, std::memory_order_acq_rel);
+}
+
+} // namespace port_lending
+
 } // namespace receiver

@@ -34,10 +34,35 @@ struct PortShare {
     // Each holder's published reception state (GeoState, PolarState), so that a
     // borrower can suspend the owner or see that it is idle.
     std::atomic<std::atomic<int>*> state[2] = {nullptr, nullptr};
+    // Each holder's states as bits (1 << state): in idleStates it only waits and
+    // drains the port, so a GPS update may suspend it; in yieldStates it waits
+    // between scheduled pictures and lets the other reception read.
+    std::atomic<unsigned> idleStates[2] = {0u, 0u};
+    std::atomic<unsigned> yieldStates[2] = {0u, 0u};
     // The GPS reader is reading through this port; a reception that ends
     // meanwhile leaves the port open and the GPS reader closes it.
     bool gpsHolds = false;
 };
+
+// The state a holder is in while the port is lent to another reader; the
+// geostationary and polar states give it the same number.
+constexpr int kPortLentState = 8;
+
+constexpr unsigned stateBit(int state) {
+    return state >= 0 && state < 32 ? 1u << state : 0u;
+}
+
+// The lending rules over a share's published states, for the GPS reader and the
+// receptions; callers hold the critical section.
+namespace port_lending {
+// Suspends the role's reception if it only waits; returns the state it had, or
+// -1 when it was not suspended here (absent, busy or lent already).
+int suspendIfIdle(PortShare& share, LinkRole role);
+// Whether the role holds no reception, or one that waits or is lent already.
+bool idleOrLent(const PortShare& share, LinkRole role);
+// Undoes suspendIfIdle: a reception still suspended goes back to its state.
+void giveBack(PortShare& share, LinkRole role, int remembered);
+} // namespace port_lending
 
 class PortShareTable {
 public:

@@ -81,7 +81,7 @@ bool CReceiverLink::Open(bool sharedPort) {
         std::shared_ptr<PortShare> share = PortShareTable::find(m_settings.portIndex);
         if (sharedPort && share && share->held[other] && share->port && share->port->isOpen()) {
             share->held[me] = true;
-            share->state[me].store(m_ownState);
+            publishToShare(*share);
             m_share = share;
             m_port = share->port;
             m_borrowed = true;
@@ -116,7 +116,7 @@ bool CReceiverLink::openFresh() {
     share->port = port;
     share->owner = m_settings.role;
     share->held[roleIndex(m_settings.role)] = true;
-    share->state[roleIndex(m_settings.role)].store(m_ownState);
+    publishToShare(*share);
     share->interfaceType.store(m_type.load());
     PortShareTable::add(share);
     m_share = share;
@@ -305,8 +305,6 @@ bool CReceiverLink::ReadBlock(std::span<std::uint8_t> buffer) {
     if (m_device)
         applySoftwareLevel(buffer, m_level.level());
     m_level.processBlock(buffer, *this);
-    if (m_blockObserver)
-        m_blockObserver(buffer);
     return true;
 }
 
@@ -470,18 +468,38 @@ bool CReceiverLink::waitForOwnerStartup() {
     return true;
 }
 
-void CReceiverLink::publishState(std::atomic<int>* state) {
+void CReceiverLink::publishState(std::atomic<int>* state, unsigned idleStates,
+                                 unsigned yieldStates) {
     m_ownState = state;
+    m_idleStates = idleStates;
+    m_yieldStates = yieldStates;
     if (m_share) {
         std::lock_guard lock(PortShareTable::criticalSection());
-        m_share->state[roleIndex(m_settings.role)].store(state);
+        publishToShare(*m_share);
     }
+}
+
+// Under the critical section.
+void CReceiverLink::publishToShare(PortShare& share) const {
+    const int me = roleIndex(m_settings.role);
+    share.idleStates[me].store(m_idleStates);
+    share.yieldStates[me].store(m_yieldStates);
+    share.state[me].store(m_ownState);
 }
 
 std::atomic<int>* CReceiverLink::peerState() const {
     if (!m_share)
         return nullptr;
     return m_share->state[roleIndex(otherRole(m_settings.role))].load();
+}
+
+bool CReceiverLink::peerYields() const {
+    if (!m_share)
+        return false;
+    const int peer = roleIndex(otherRole(m_settings.role));
+    const std::atomic<int>* state = m_share->state[peer].load();
+    return state &&
+           (m_share->yieldStates[peer].load() & stateBit(state->load(std::memory_order_acquire)));
 }
 
 QString CReceiverLink::levelEntryName() const {

@@ -130,10 +130,15 @@ public:
     // takes its interface type. Returns false when stopped first.
     bool waitForOwnerStartup();
 
-    // This worker's published state, visible to a borrower of the same port.
-    void publishState(std::atomic<int>* state);
+    // This worker's published state, visible to a borrower of the same port,
+    // with the states (stateBit) in which it only waits and drains the port
+    // (idle: the GPS reader may borrow it) and those in which it waits between
+    // scheduled pictures (yield: the other reception may read).
+    void publishState(std::atomic<int>* state, unsigned idleStates = 0, unsigned yieldStates = 0);
     // The other worker's state on a shared port, or nullptr.
     std::atomic<int>* peerState() const;
+    // The other worker on a shared port waits between scheduled pictures.
+    bool peerYields() const;
 
     LevelControl& levelControl() { return m_level; }
     // The level-list entry last loaded or stored; written by the level dialogs.
@@ -145,12 +150,6 @@ public:
     // The level for this reception: the entry name, else the satellite's
     // ReceiveLevels name (remembered as the entry name), looked up in the list.
     int lookupLevel();
-
-    // Sees every block read, after the level meter (the polar worker counts
-    // silent samples with it).
-    void setBlockObserver(std::function<void(std::span<const std::uint8_t>)> observer) {
-        m_blockObserver = std::move(observer);
-    }
 
     // LevelCommandSink: one level command byte.
     void sendLevelCommand(std::uint8_t command) override;
@@ -170,7 +169,11 @@ private:
     // the level is applied to its samples in software.
     std::shared_ptr<SampleDevice> m_device;
     bool m_borrowed = false;
+    void publishToShare(PortShare& share) const;
+
     std::atomic<int>* m_ownState = nullptr;
+    unsigned m_idleStates = 0;
+    unsigned m_yieldStates = 0;
     std::atomic<int> m_type;
     std::atomic<bool> m_dataPresent{false};
     std::atomic<bool> m_portTried{false};
@@ -197,7 +200,6 @@ private:
     // A selection handed over by another thread, not yet taken.
     std::mutex m_selectionMutex;
     std::optional<LinkSelection> m_pendingSelection;
-    std::function<void(std::span<const std::uint8_t>)> m_blockObserver;
 };
 
 } // namespace receiver

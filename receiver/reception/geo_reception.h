@@ -1,15 +1,14 @@
 #pragma once
-// CGeoReception: the one controller that ties the geostationary worker to the
-// windows. It starts and stops the worker, polls it four times a second, copies
-// finished lines into the "New Image" document and draws them, follows the
-// worker's states in the "Geostationary Reception Status" bar, applies colour
-// reception, and hands each complete picture to the animation sequences, the
-// "Last Image" window and the autosave.
+// CGeoReception: ties the window-free geostationary reception core to the
+// windows. It polls the core four times a second, copies published lines into
+// the "New Image" document and draws them, shows the core's texts in the
+// "Geostationary Reception Status" bar, loads the palette of colour reception,
+// and hands each complete picture to the animation sequences and the "Last
+// Image" window; the core saves it.
 
-#include "autosave_schedule.h"
+#include "geo_reception_core.h"
 
 #include "imaging/halvex_view.h"
-#include "receiver/geo_worker.h"
 
 #include <QObject>
 #include <QPointer>
@@ -20,43 +19,7 @@
 #include <memory>
 #include <vector>
 
-namespace imaging {
-class OverlayMask;
-}
-
 namespace reception {
-
-// What the reception reads from the program's settings when it starts.
-struct GeoReceptionSettings {
-    int portIndex = 0;
-    // The device to open instead of COM<portIndex + 1> (tests).
-    QString devicePath;
-    // The stream comes this many times faster than real time (a simulator).
-    int streamSpeed = 1;
-    int polarPortIndex = 0;
-    receiver::GeoSatellite satellite = receiver::GeoSatellite::Meteosat;
-    bool goes8Mode = false;
-    bool gmsSlipEnabled = false;
-    int gmsSlipValue = 0;
-    receiver::ReceiverInput input = receiver::ReceiverInput::Geostationary1;
-    receiver::GeoChannelMode channelMode = receiver::GeoChannelMode::Channel1;
-    bool autoLevelSet = true;
-    // ReceiveLevels names for Meteosat, GOES, GMS.
-    std::array<QString, 3> levelNames{QStringLiteral("Meteosat"), QStringLiteral("GOES"),
-                                      QStringLiteral("GMS")};
-    // Colour reception per channel and the palettes it loads.
-    bool overlayIR = true;
-    bool overlayVIS = true;
-    bool overlayWV = true;
-    QString paletteIR;
-    QString paletteVIS;
-    QString paletteWV;
-    bool dualGeoWindow = false;
-    bool bigGeoWindow = false;
-    bool autosaveOverlay = true;
-    // Where autosave files go.
-    QString saveDirectory;
-};
 
 // The main window's side: the status bar and its buttons, and the polar
 // reception's use of the port.
@@ -86,7 +49,7 @@ class CGeoReception : public QObject {
     Q_OBJECT
 public:
     static constexpr int kPollMs = 250;
-    static constexpr int kSlots = 20;
+    static constexpr int kSlots = GeoReceptionCore::kSlots;
     static constexpr int kMaxSlotPattern = 19;
 
     explicit CGeoReception(QObject* parent = nullptr);
@@ -96,6 +59,8 @@ public:
 
     void setHost(GeoReceptionHost host) { m_host = std::move(host); }
     void setSettings(const GeoReceptionSettings& settings) { m_settings = settings; }
+    // The reception itself: lending the port, its worker's state.
+    GeoReceptionCore& core() { return m_core; }
     const GeoReceptionSettings& settings() const { return m_settings; }
     // Where windows and messages go; by default the main frame.
     void setDialogParent(QWidget* parent) { m_dialogParent = parent; }
@@ -125,23 +90,23 @@ public:
     void DetachLevelWindow();
 
     // --- what the windows and tests look at -------------------------------------
-    bool isRunning() const { return m_running; }
+    bool isRunning() const { return m_core.running(); }
     CHalvexView* liveView() const { return m_liveView; }
     CHalvexView* lastView() const { return m_lastView; }
-    bool saveMarked() const { return m_saveMark; }
-    bool autosaveOn() const { return m_autosave; }
-    bool overlayLoaded() const { return m_overlayLoaded; }
-    int lastState() const { return m_lastState; }
+    bool saveMarked() const { return m_core.saveMarked(); }
+    bool autosaveOn() const { return m_core.autosave(); }
+    bool overlayLoaded() const { return m_core.overlay() != nullptr; }
+    int lastState() const { return m_core.state(); }
     // The running link (level dialogs); null when not running.
-    receiver::CReceiverLink* link();
+    receiver::CReceiverLink* link() { return m_core.link(); }
     // Pictures completed since start-up, and the last autosave file written.
-    int completedPictures() const { return m_completed; }
-    QString lastSavedPath() const { return m_lastSaved; }
+    int completedPictures() const { return m_core.completedPictures(); }
+    QString lastSavedPath() const { return m_core.lastSavedPath(); }
     // How the last completed picture came: empty when clean, else its
     // "incomplete: rows a–b without signal".
-    QString lastPictureReport() const { return m_lastReport; }
+    QString lastPictureReport() const { return m_core.lastPictureReport(); }
     // The running worker (tests act as a borrower of the port through it).
-    receiver::GeoWorker* worker() { return m_running ? m_worker.get() : nullptr; }
+    receiver::GeoWorker* worker() { return m_core.worker(); }
     // The level-list entry to use (a configuration's): a running reception
     // takes it at once, otherwise the next start does.
     void setLevelEntryName(const QString& name);
@@ -160,17 +125,12 @@ signals:
 
 private:
     void status(const QString& text);
-    void buttons(bool start, bool save);
-    int lineBeforeFirst() const;
-    void drawNewLines();
-    void stateChanged(int state);
-    void showOutage(bool noData);
+    GeoReceptionEvents coreEvents();
+    void drawLine(int line);
     void readingStarted();
-    void showReadingText();
-    void applyColourReception(const QString& name, int satelliteType);
-    std::unique_ptr<imaging::OverlayMask> overlayFor(const QString& name, int satelliteType) const;
-    void pictureComplete(const receiver::FinishedPicture& finished);
-    void stopWithMessage(int messageId);
+    void pictureFinished(const GeoPictureDone& done);
+    void loadPalette();
+    void failed(int messageId);
     void liveViewGone();
 
     struct Slot {
@@ -179,38 +139,16 @@ private:
         SequenceFeed feed;
     };
 
+    GeoReceptionCore m_core;
     GeoReceptionSettings m_settings;
     GeoReceptionHost m_host;
     QPointer<QWidget> m_dialogParent;
-    std::unique_ptr<receiver::GeoWorker> m_worker;
     QTimer m_timer;
-    bool m_running = false;
     QPointer<CHalvexView> m_liveView;
     QPointer<CHalvexView> m_lastView;
-    int m_displayedLine = -1;
-    int m_lastState = receiver::GeoState::Ended;
-    QString m_pictureName;
-    QString m_pictureTitle;
-    int m_pictureType = 0;
-    std::unique_ptr<imaging::OverlayMask> m_overlay;
-    bool m_overlayLoaded = false;
-    bool m_saveMark = false;
-    bool m_autosaveChoice = false;
-    bool m_autosave = false;
-    std::vector<AutosaveEntry> m_schedule;
     std::array<Slot, kSlots> m_slots;
     std::function<void(int)> m_levelWindow;
-    bool m_startAllowed = false;
-    bool m_saveAllowed = false;
-    // The worker's count of pictures begun when this window last took one up.
-    int m_readingSerial = 0;
-    // The picture read without signal so far, as shown in the status bar.
-    QString m_gapsShown;
-    // No data has come for a while; the status bar says so.
-    bool m_showingNoData = false;
-    int m_completed = 0;
-    QString m_lastSaved;
-    QString m_lastReport;
+    bool m_autosaveChoice = false;
     bool m_loadingConfiguration = false;
     bool m_stopping = false;
     QString m_levelEntryName;

@@ -168,7 +168,9 @@ TEST(ReceiverLink, GeostationaryWorkerBorrowingFromPolarWaitsOrTakesOver) {
     WorkerSignal polarSignal;
     std::atomic<int> polarState{4};
     CReceiverLink polar(linkTo(device, LinkRole::Polar), polarSignal);
-    polar.publishState(&polarState);
+    // The polar side lets the other reception read while it waits between
+    // scheduled pictures (state 6).
+    polar.publishState(&polarState, 0, stateBit(6));
     ASSERT_TRUE(polar.Open(true));
     EXPECT_EQ(polar.Identify(), InterfaceType::B);
     polar.markStartupDone();

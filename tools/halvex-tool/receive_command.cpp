@@ -6,6 +6,7 @@
 #include "tool_command.h"
 
 #include "app/halvex_settings.h"
+#include "app/reception_settings.h"
 #include "platform/halvex_messages.h"
 #include "platform/settings_store.h"
 #include "platform/station_clock.h"
@@ -16,11 +17,7 @@
 #include "polar/polar_types.h"
 #include "polar/scheduled_reception.h"
 #include "polar/track_auto_options.h"
-#include "receiver/geo_types.h"
-#include "receiver/geo_worker.h"
-#include "receiver/reception/autosave_schedule.h"
-#include "receiver/reception/channel_schedule.h"
-#include "receiver/reception/picture_saver.h"
+#include "receiver/reception/geo_reception_core.h"
 #include "tracking/track_file.h"
 
 #include "skorval/include/skorval.h"
@@ -116,22 +113,15 @@ public:
 private:
     bool startGeo();
     bool startPolar();
-    void pollGeo();
-    void geoPictureFinished();
     void pollPolar(long long now);
     void offerNextPass(long long now);
-    void suspendGeo();
-    void resumeGeo();
     void stop();
 
     const ReceiveOptions m_options;
     const app::HalvexSettings m_settings;
 
     // Geostationary side.
-    std::unique_ptr<receiver::GeoWorker> m_geo;
-    std::vector<reception::AutosaveEntry> m_geoSchedule;
-    int m_geoLastState = receiver::GeoState::Ended;
-    bool m_geoSilent = false;
+    reception::GeoReceptionCore m_geo;
 
     // Polar side.
     polar::PolarReceptionCore m_polar;
@@ -145,31 +135,46 @@ private:
 };
 
 bool HeadlessReceiver::startGeo() {
-    const app::HalvexSettings& h = m_settings;
-    m_geoSchedule = reception::AutosaveSchedule::load();
-    if (m_geoSchedule.empty())
+    reception::GeoReceptionSettings s =
+        app::geoSettingsFrom(m_settings, platform::StationDir::path());
+    // One port for everything: the polar passes borrow it.
+    s.portIndex = m_options.portIndex;
+    s.sharedPort = m_options.polarMode != polar::PolarMode::Manual;
+    const QString noData = halvex::msg::table().text(halvex::msg::kNoDataPresent);
+    reception::GeoReceptionEvents events;
+    events.readingStarted = [this] {
+        event(QStringLiteral("picture started: %1").arg(m_geo.pictureTitle()));
+    };
+    events.pictureSkipped = [](const reception::GeoPictureDone& done) {
+        event(QStringLiteral("skipped: %1 is not in the schedule").arg(done.title));
+    };
+    // Every picture read to its end is handed over whole by the worker; one
+    // that came partly without signal is kept and saved with its gaps named.
+    events.pictureSaved = [](const reception::GeoPictureDone& done, const QString& path) {
+        if (done.finished.complete())
+            event(QStringLiteral("saved: %1").arg(path));
+        else
+            event(QStringLiteral("saved: %1 %2").arg(path, done.finished.gaps.describe()));
+    };
+    events.saveFailed = [](const reception::GeoPictureDone& done) {
+        event(QStringLiteral("skipped: %1 could not be written").arg(done.title));
+    };
+    // A station left alone keeps listening through a gap in the data (the
+    // interface switched off for a while); it says when the data stops and
+    // when it comes back.
+    events.outage = [noData](bool silent) {
+        event(silent ? QStringLiteral("no data: geostationary: %1").arg(noData)
+                     : QStringLiteral("geostationary: data again"));
+    };
+    events.failed = [](int messageId) {
+        event(
+            QStringLiteral("no data: geostationary: %1").arg(halvex::msg::table().text(messageId)));
+    };
+    m_geo.setEvents(std::move(events));
+    if (!m_geo.setAutosave(true))
         event(QStringLiteral("geostationary: %1")
                   .arg(halvex::msg::table().text(halvex::msg::kNoScheduleEntries)));
-    receiver::GeoWorkerSettings ws;
-    ws.link.portIndex = m_options.portIndex;
-    ws.link.input = static_cast<receiver::ReceiverInput>(std::clamp(h.geostationaryInput, 0, 2));
-    ws.link.channelMode =
-        static_cast<receiver::GeoChannelMode>(std::clamp(h.geostationaryChannel, 0, 2));
-    ws.link.channelSchedule = reception::ChannelSchedule::load().toBytes();
-    ws.link.levelControl = h.autoLevelSet != 0;
-    const int sat = std::clamp(h.geoSat, 0, 2);
-    ws.link.levelName = h.levelNames[static_cast<std::size_t>(sat)];
-    ws.link.clock = [] {
-        return QDateTime::fromMSecsSinceEpoch(platform::stationClockMs()).time();
-    };
-    ws.sharedPort = m_options.polarMode != polar::PolarMode::Manual;
-    ws.decoder.satellite = static_cast<receiver::GeoSatellite>(sat);
-    ws.decoder.goes8Mode = h.goes8Mode != 0;
-    ws.decoder.gmsSlipEnabled = h.gmsSlipEnabled != 0;
-    ws.decoder.gmsSlipValue = h.gmsSlipValue;
-    m_geo = std::make_unique<receiver::GeoWorker>();
-    m_geoLastState = receiver::GeoState::WaitingForTone;
-    if (!m_geo->start(std::move(ws)))
+    if (!m_geo.start(s))
         return false;
     event(QStringLiteral("geostationary: waiting for start tone"));
     return true;
@@ -177,23 +182,12 @@ bool HeadlessReceiver::startGeo() {
 
 bool HeadlessReceiver::startPolar() {
     const app::HalvexSettings& h = m_settings;
-    polar::PolarReceptionSettings s;
-    polar::PolarDecoderSettings& d = s.decoder;
-    d.link.portIndex = m_options.portIndex;
-    d.link.levelControl = h.autoLevelSet != 0;
-    d.link.clock = [] { return QDateTime::fromMSecsSinceEpoch(platform::stationClockMs()).time(); };
-    d.sharedPort = m_options.geo;
-    d.autosave = true;
-    polar::PolarParameters& p = d.parameters;
-    p.satelliteType = polar::geometryOf(h.polarSat).type;
-    p.ascending = h.ascendingPass != 0;
-    p.input = static_cast<receiver::ReceiverInput>(std::clamp(h.polarInput, 0, 2));
-    p.delayEnabled = h.delayEnabled != 0;
-    p.delaySeconds = std::clamp(h.delayTime, 0, 999);
-    for (std::size_t i = 0; i < p.typeLevelNames.size(); ++i)
-        p.typeLevelNames[i] = h.levelNames[i + 3];
-    s.saveDirectory = platform::StationDir::path();
-    s.displayLocalTime = h.displayLocalTime != 0;
+    polar::PolarReceptionSettings s =
+        app::polarSettingsFrom(m_settings, platform::StationDir::path());
+    s.decoder.link.portIndex = m_options.portIndex;
+    s.decoder.sharedPort = m_options.geo;
+    s.decoder.autosave = true;
+    const polar::PolarParameters& p = s.decoder.parameters;
 
     if (m_options.polarMode == polar::PolarMode::Schedule) {
         auto entries = polar::PolarScheduleFile::load({h.meteorSyncType, h.okeanSyncStripes});
@@ -237,10 +231,11 @@ bool HeadlessReceiver::startPolar() {
     o.saveDirectory = s.saveDirectory;
     m_scheduled.setOptions(o);
     polar::ScheduledReceptionHooks hooks;
-    hooks.geoOnSharedPort = [this] { return m_geo != nullptr; };
-    hooks.geoStartupDone = [this] { return m_geo && m_geo->dataPresent(); };
-    hooks.suspendGeo = [this] { suspendGeo(); };
-    hooks.resumeGeo = [this] { resumeGeo(); };
+    hooks.geoOnSharedPort = [this] { return m_geo.running(); };
+    hooks.geoStartupDone = [this] { return m_geo.dataPresent(); };
+    // A scheduled polar picture comes first.
+    hooks.suspendGeo = [this] { m_geo.lendPort(true); };
+    hooks.resumeGeo = [this] { m_geo.takeBackPort(); };
     hooks.started = [](const polar::PolarScheduleEntry& e) {
         event(
             QStringLiteral("polar: pass started: %1 %2 channel %3")
@@ -279,84 +274,13 @@ bool HeadlessReceiver::startPolar() {
         event(QStringLiteral("no data: %1")
                   .arg(halvex::msg::table().text(halvex::msg::kNoDataPresent)));
     };
-    events.releasePort = [this] { resumeGeo(); };
+    events.releasePort = [this] { m_geo.takeBackPort(); };
     m_polar.setEvents(std::move(events));
     m_picture.setNamePrefix(QStringLiteral("Polar"));
     if (!m_polar.start(s, &m_picture))
         return false;
     event(QStringLiteral("polar: autosave waiting"));
     return true;
-}
-
-void HeadlessReceiver::suspendGeo() {
-    if (m_geo)
-        m_geo->outputs().state.store(receiver::GeoState::Suspended, std::memory_order_release);
-}
-
-void HeadlessReceiver::resumeGeo() {
-    if (!m_geo)
-        return;
-    int expected = receiver::GeoState::Suspended;
-    m_geo->outputs().state.compare_exchange_strong(expected, receiver::GeoState::WaitingForTone);
-}
-
-void HeadlessReceiver::pollGeo() {
-    if (!m_geo)
-        return;
-    receiver::CReceiverLink* link = m_geo->link();
-    if (m_geo->result() == receiver::GeoWorker::Result::NoData) {
-        // The port could not be opened or gave nothing at all.
-        event(QStringLiteral("no data: geostationary: %1")
-                  .arg(halvex::msg::table().text(halvex::msg::kNoDataPresent)));
-        m_geo->stop();
-        m_geo.reset();
-        return;
-    }
-    // A station left alone keeps listening through a gap in the data (the
-    // interface switched off for a while); it says when the data stops and
-    // when it comes back.
-    const bool silent = link && link->readFailuresInARow() >= 8;
-    if (silent != m_geoSilent) {
-        m_geoSilent = silent;
-        event(silent ? QStringLiteral("no data: geostationary: %1")
-                           .arg(halvex::msg::table().text(halvex::msg::kNoDataPresent))
-                     : QStringLiteral("geostationary: data again"));
-    }
-    geoPictureFinished();
-    const int state = m_geo->outputs().state.load(std::memory_order_acquire);
-    if (state == m_geoLastState)
-        return;
-    m_geoLastState = state;
-    if (state == receiver::GeoState::ReadingImage)
-        event(QStringLiteral("picture started: %1").arg(m_geo->outputs().pictureText().title));
-}
-
-void HeadlessReceiver::geoPictureFinished() {
-    // Every picture read to its end is handed over whole by the worker; one
-    // that came partly without signal is kept and saved with its gaps named.
-    for (const receiver::FinishedPicture& finished : m_geo->outputs().takeFinished()) {
-        if (finished.pixels.size() != static_cast<std::size_t>(receiver::kGeoPixels))
-            continue;
-        const QString title = finished.text.title;
-        const QTime start = QDateTime::fromMSecsSinceEpoch(finished.startTimeMs).time();
-        if (!reception::shouldSave(m_geoSchedule, finished.text.name,
-                                   start.hour() * 60 + start.minute())) {
-            event(QStringLiteral("skipped: %1 is not in the schedule").arg(title));
-            continue;
-        }
-        reception::SaveRequest request;
-        request.pixels = finished.pixels;
-        request.name = finished.text.name;
-        request.title = title;
-        request.satelliteType = finished.pictureType;
-        const QString path = reception::savePicture(platform::StationDir::path(), request);
-        if (path.isEmpty())
-            event(QStringLiteral("skipped: %1 could not be written").arg(title));
-        else if (finished.complete())
-            event(QStringLiteral("saved: %1").arg(path));
-        else
-            event(QStringLiteral("saved: %1 %2").arg(path, finished.gaps.describe()));
-    }
 }
 
 void HeadlessReceiver::offerNextPass(long long now) {
@@ -412,15 +336,13 @@ void HeadlessReceiver::stop() {
     // geostationary one dropped, as their windows do when reception stops.
     if (m_polar.running())
         m_polar.stop();
-    if (m_geo)
-        m_geo->stop();
-    m_geo.reset();
+    m_geo.stop();
 }
 
 int HeadlessReceiver::run() {
     if (m_options.geo && !startGeo())
         return 1;
-    if (m_options.polarMode != polar::PolarMode::Manual && !startPolar() && !m_geo)
+    if (m_options.polarMode != polar::PolarMode::Manual && !startPolar() && !m_geo.running())
         return 1;
     const long long end = platform::stationClockSeconds() + m_options.duration;
     // Four polls a second of station time, so a schedule's minute windows are
@@ -431,9 +353,9 @@ int HeadlessReceiver::run() {
         const long long now = platform::stationClockSeconds();
         if (m_options.duration > 0 && now >= end)
             break;
-        pollGeo();
+        m_geo.poll();
         pollPolar(now);
-        if (!m_geo && !m_polar.running())
+        if (!m_geo.running() && !m_polar.running())
             break;
         std::this_thread::sleep_for(interval);
     }

@@ -101,7 +101,7 @@ protected:
         GeoReceptionSettings s;
         s.devicePath = device;
         s.streamSpeed = 10;
-        s.polarPortIndex = 1;
+        s.sharedPort = false;
         s.paletteIR = QStringLiteral("over_ir.plt");
         s.paletteVIS = QStringLiteral("over_vis.plt");
         s.paletteWV = QStringLiteral("over_ir.plt");
