@@ -1,6 +1,6 @@
 // halvex: the weather-satellite ground station.
 
-#include "halvex_app.h"
+#include "app/ui/halvex_app.h"
 #include "halvex_settings.h"
 
 #include "platform/station_clock.h"

@@ -5,8 +5,8 @@
 
 #include "halvex_settings.h"
 
+#include "geo/geo_reception_core.h"
 #include "polar/polar_reception_core.h"
-#include "receiver/reception/geo_reception_core.h"
 
 namespace app {
 

@@ -1,6 +1,6 @@
 // Hostile channel schedules (HALVEX.CHN), and the look-up of every minute.
 
-#include "receiver/reception/channel_schedule.h"
+#include "geo/channel_schedule.h"
 
 #include <QByteArray>
 

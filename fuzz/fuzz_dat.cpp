@@ -2,7 +2,7 @@
 // is the whole file or only what follows the 672,000 pixel bytes, so that the
 // trailer (name, title, flags) is reached without megabytes of input.
 
-#include "receiver/document/dat_file.h"
+#include "geo/dat_file.h"
 
 #include <cstdint>
 #include <vector>

@@ -1,6 +1,6 @@
 // Hostile geostationary autosave schedules (GEOSCHED.SCH).
 
-#include "receiver/reception/autosave_schedule.h"
+#include "geo/autosave_schedule.h"
 
 #include <QByteArray>
 

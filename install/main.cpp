@@ -6,8 +6,8 @@
 // --windows-dir names the directory that stands in for the Windows directory
 // of scripts that install drivers (default: "windows" in the installation).
 
-#include "install_doc.h"
-#include "main_frame.h"
+#include "install/ui/install_doc.h"
+#include "install/ui/main_frame.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

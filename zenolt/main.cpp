@@ -1,6 +1,6 @@
 // zenolt: the stand-alone satellite tracker of the Kelmorth station.
 
-#include "zenolt_app.h"
+#include "zenolt/ui/zenolt_app.h"
 #include "zenolt_settings.h"
 
 #include "platform/station_dir.h"

@@ -1,6 +1,6 @@
 // The Auto Schedule Options dialog on a tracking window's data.
 
-#include "app/auto_schedule_dialog.h"
+#include "app/ui/auto_schedule_dialog.h"
 
 #include <QCheckBox>
 #include <QPushButton>

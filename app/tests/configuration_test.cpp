@@ -2,20 +2,20 @@
 // file come back where they were, and a damaged file opens what it soundly can.
 
 #include "app/configuration_file.h"
-#include "app/halvex_app.h"
-#include "app/halvex_configuration.h"
-#include "app/main_frame.h"
+#include "app/ui/halvex_app.h"
+#include "app/ui/halvex_configuration.h"
+#include "app/ui/main_frame.h"
 
-#include "platform/document.h"
-#include "platform/message_box.h"
+#include "geo/dat_file.h"
+#include "geo/geo_picture.h"
+#include "geo/ui/geo_reception.h"
+#include "platform/ui/document.h"
+#include "platform/ui/message_box.h"
 #include "polar/polar_schedule.h"
 #include "polar/ui/halvex_noaa_view.h"
 #include "polar/ui/polar_reception.h"
-#include "receiver/document/dat_file.h"
-#include "receiver/document/geo_picture.h"
 #include "receiver/receiver_link.h"
-#include "receiver/reception/geo_reception.h"
-#include "tracking/track_doc.h"
+#include "tracking/ui/track_doc.h"
 
 #include <QApplication>
 #include <QDir>

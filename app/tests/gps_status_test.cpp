@@ -1,12 +1,12 @@
 // The GPS reader's results in the program: the "GPS" location made current
 // and the "GPS Status" bar's texts.
 
-#include "app/halvex_app.h"
-#include "app/halvex_gps.h"
-#include "app/main_frame.h"
-#include "app/status_bars.h"
-#include "tracking/location_dialogs.h"
-#include "tracking/tracking_service.h"
+#include "app/ui/halvex_app.h"
+#include "app/ui/halvex_gps.h"
+#include "app/ui/main_frame.h"
+#include "app/ui/status_bars.h"
+#include "tracking/ui/location_dialogs.h"
+#include "tracking/ui/tracking_service.h"
 
 #include <QApplication>
 #include <QLineEdit>

@@ -1,9 +1,9 @@
 // The Image Manager over a station directory of polar pictures.
 
-#include "app/image_manager.h"
+#include "app/ui/image_manager.h"
 
 #include "platform/halvex_messages.h"
-#include "platform/message_box.h"
+#include "platform/ui/message_box.h"
 #include "polar/polar_autosave.h"
 
 #include <QDir>

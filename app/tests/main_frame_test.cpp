@@ -1,18 +1,18 @@
-#include "app/audio_source_page.h"
-#include "app/halvex_app.h"
-#include "app/main_frame.h"
-#include "app/options_dialog.h"
-#include "app/progress_display.h"
-#include "app/reception_options.h"
-#include "app/status_bars.h"
+#include "app/ui/audio_source_page.h"
+#include "app/ui/halvex_app.h"
+#include "app/ui/main_frame.h"
+#include "app/ui/options_dialog.h"
+#include "app/ui/progress_display.h"
+#include "app/ui/reception_options.h"
+#include "app/ui/status_bars.h"
 
-#include "platform/document.h"
+#include "geo/ui/geo_reception.h"
 #include "platform/halvex_commands.h"
-#include "platform/message_box.h"
 #include "platform/settings_store.h"
+#include "platform/ui/document.h"
+#include "platform/ui/message_box.h"
 #include "polar/ui/halvex_noaa_view.h"
 #include "polar/ui/polar_reception.h"
-#include "receiver/reception/geo_reception.h"
 
 #include <QAction>
 #include <QApplication>

@@ -2,7 +2,7 @@
 // band's limits, "All Bands", automatic limits, Apply, and Cancel giving the
 // window back its curves.
 
-#include "imaging/curves_dialog.h"
+#include "imaging/ui/curves_dialog.h"
 
 #include <QCheckBox>
 

@@ -1,10 +1,10 @@
 // The calibration dialog takes the pixel value to the point it belongs to and
 // converts Fahrenheit back; the slice options refuse a range they cannot take.
 
-#include "imaging/temperature_dialogs.h"
+#include "imaging/ui/temperature_dialogs.h"
 
-#include "platform/framework_messages.h"
-#include "platform/message_box.h"
+#include "platform/ui/framework_messages.h"
+#include "platform/ui/message_box.h"
 
 #include <QLineEdit>
 

@@ -1,7 +1,7 @@
 // The progress bar as drawn: the done part blue, the rest black, the
 // percentage in white across the middle.
 
-#include "install/percent_box.h"
+#include "install/ui/percent_box.h"
 
 #include <gtest/gtest.h>
 

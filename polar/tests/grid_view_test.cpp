@@ -8,8 +8,8 @@
 #include "polar/ui/noaa_grid_overlay.h"
 #include "polar/ui/polar_document_template.h"
 
-#include "platform/mdi_frame.h"
-#include "platform/message_box.h"
+#include "platform/ui/mdi_frame.h"
+#include "platform/ui/message_box.h"
 
 #include <QMouseEvent>
 #include <QTemporaryDir>

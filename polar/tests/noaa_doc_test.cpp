@@ -7,8 +7,8 @@
 #include "polar/noa_file.h"
 
 #include "platform/halvex_messages.h"
-#include "platform/message_box.h"
-#include "platform/named_file_dialog.h"
+#include "platform/ui/message_box.h"
+#include "platform/ui/named_file_dialog.h"
 
 #include <QFile>
 #include <QTemporaryDir>

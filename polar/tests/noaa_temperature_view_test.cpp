@@ -10,9 +10,9 @@
 #include "imaging/image_commands.h"
 #include "imaging/imaging_settings.h"
 #include "imaging/temperature_slice.h"
-#include "platform/mdi_frame.h"
-#include "platform/message_box.h"
 #include "platform/station_dir.h"
+#include "platform/ui/mdi_frame.h"
+#include "platform/ui/message_box.h"
 #include "tools/rxsim/apt_synth.h"
 
 #include "apt_ir_model.h"

@@ -10,8 +10,8 @@
 
 #include "imaging/image_commands.h"
 #include "platform/halvex_commands.h"
-#include "platform/mdi_frame.h"
-#include "platform/message_box.h"
+#include "platform/ui/mdi_frame.h"
+#include "platform/ui/message_box.h"
 
 #include <QFile>
 #include <QMdiArea>
@@ -156,9 +156,9 @@ TEST_F(NoaaViewTest, SectionSavedFromTheWindowOpensFiltersAndSavesAgain) {
     auto* section = qobject_cast<CHalvexNOAASectDoc*>(doc);
     ASSERT_NE(section, nullptr);
     EXPECT_EQ(section->pictureWidth(), 1040);
-    EXPECT_EQ(section->GetPixel(5, 0), 200);   // the right half of the picture
+    EXPECT_EQ(section->GetPixel(5, 0), 200); // the right half of the picture
     EXPECT_EQ(section->GetPixel(5, 299), 200);
-    EXPECT_EQ(section->GetPixel(5, 300), 0);    // below the 300 lines held
+    EXPECT_EQ(section->GetPixel(5, 300), 0); // below the 300 lines held
     platform::CommandState invert;
     invert.id = halvex::cmd::kInvert;
     ASSERT_TRUE(section->onUpdateCommand(invert));

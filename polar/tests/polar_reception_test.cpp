@@ -10,9 +10,9 @@
 #include "polar/ui/polar_document_template.h"
 #include "polar/ui/polar_reception.h"
 
-#include "platform/mdi_frame.h"
-#include "platform/message_box.h"
 #include "platform/station_clock.h"
+#include "platform/ui/mdi_frame.h"
+#include "platform/ui/message_box.h"
 
 #include <QElapsedTimer>
 #include <QFile>

@@ -9,14 +9,14 @@
 
 #include "imaging/imaging_settings.h"
 #include "imaging/meteosat_calibration.h"
-#include "platform/command_target.h"
 #include "platform/file_io.h"
 #include "platform/halvex_commands.h"
 #include "platform/halvex_messages.h"
-#include "platform/mdi_frame.h"
-#include "platform/message_box.h"
-#include "platform/named_file_dialog.h"
 #include "platform/station_dir.h"
+#include "platform/ui/command_target.h"
+#include "platform/ui/mdi_frame.h"
+#include "platform/ui/message_box.h"
+#include "platform/ui/named_file_dialog.h"
 
 #include "skorval.h"
 

@@ -14,7 +14,7 @@
 
 #include "imaging/image_document_ops.h"
 #include "platform/bmp_writer.h"
-#include "platform/document.h"
+#include "platform/ui/document.h"
 
 #include <functional>
 

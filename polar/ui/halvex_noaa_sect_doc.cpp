@@ -3,14 +3,13 @@
 #include "polar/polar_section.h"
 
 #include "platform/halvex_commands.h"
-#include "platform/named_file_dialog.h"
+#include "platform/ui/named_file_dialog.h"
 
 #include <QFileInfo>
 
 #include <algorithm>
 
-CHalvexNOAASectDoc::CHalvexNOAASectDoc(QObject* parent)
-    : CHalvexDoc(polar::kSectionWidth, parent) {
+CHalvexNOAASectDoc::CHalvexNOAASectDoc(QObject* parent) : CHalvexDoc(polar::kSectionWidth, parent) {
     picture().setSatelliteType(polar::kNoaa);
 }
 

@@ -4,7 +4,7 @@
 // read and written in the section form (or as a bitmap). The turn and the land
 // masks belong to whole geostationary pictures and are not offered.
 
-#include "receiver/document/halvex_doc.h"
+#include "geo/ui/halvex_doc.h"
 
 // Owned by the user-interface thread.
 class CHalvexNOAASectDoc : public CHalvexDoc {

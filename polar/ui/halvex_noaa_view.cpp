@@ -1,12 +1,12 @@
 #include "halvex_noaa_view.h"
 
 #include "imaging/imaging_settings.h"
-#include "imaging/info_box.h"
 #include "imaging/meteosat_calibration.h"
-#include "imaging/picture_window.h"
-#include "imaging/transect_box.h"
+#include "imaging/ui/info_box.h"
+#include "imaging/ui/picture_window.h"
+#include "imaging/ui/transect_box.h"
 #include "imaging/view_geometry.h"
-#include "platform/picture_drawing.h"
+#include "platform/ui/picture_drawing.h"
 
 #include <QGuiApplication>
 #include <QMdiArea>

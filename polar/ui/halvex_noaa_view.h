@@ -13,13 +13,13 @@
 #include "polar/polar_view_geometry.h"
 
 #include "imaging/colour_table.h"
-#include "imaging/curves_dialog.h"
-#include "imaging/grey_curve_target.h"
-#include "imaging/info_box.h"
-#include "imaging/temperature_dialogs.h"
-#include "imaging/transect_box.h"
-#include "imaging/view_colours.h"
-#include "platform/command_target.h"
+#include "imaging/ui/curves_dialog.h"
+#include "imaging/ui/grey_curve_target.h"
+#include "imaging/ui/info_box.h"
+#include "imaging/ui/temperature_dialogs.h"
+#include "imaging/ui/transect_box.h"
+#include "imaging/ui/view_colours.h"
+#include "platform/ui/command_target.h"
 
 #include <QAbstractScrollArea>
 #include <QImage>

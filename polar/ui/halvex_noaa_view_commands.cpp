@@ -7,20 +7,20 @@
 #include "polar/polar_section.h"
 
 #include "imaging/colour_algorithms.h"
-#include "imaging/contents_snapshot.h"
 #include "imaging/image_commands.h"
 #include "imaging/imaging_settings.h"
-#include "imaging/info_box.h"
 #include "imaging/palette_file.h"
-#include "imaging/picture_window.h"
+#include "imaging/ui/contents_snapshot.h"
+#include "imaging/ui/info_box.h"
+#include "imaging/ui/picture_window.h"
 #include "platform/bmp_writer.h"
 #include "platform/file_io.h"
-#include "platform/framework_messages.h"
 #include "platform/halvex_commands.h"
-#include "platform/mdi_frame.h"
-#include "platform/message_box.h"
-#include "platform/named_file_dialog.h"
-#include "platform/picture_drawing.h"
+#include "platform/ui/framework_messages.h"
+#include "platform/ui/mdi_frame.h"
+#include "platform/ui/message_box.h"
+#include "platform/ui/named_file_dialog.h"
+#include "platform/ui/picture_drawing.h"
 
 #include <QFileInfo>
 #include <QMdiSubWindow>

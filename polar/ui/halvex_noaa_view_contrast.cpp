@@ -5,9 +5,9 @@
 #include "imaging/colour_algorithms.h"
 #include "imaging/imaging_settings.h"
 #include "imaging/palette_file.h"
-#include "platform/framework_messages.h"
-#include "platform/message_box.h"
-#include "platform/named_file_dialog.h"
+#include "platform/ui/framework_messages.h"
+#include "platform/ui/message_box.h"
+#include "platform/ui/named_file_dialog.h"
 
 #include <QMessageBox>
 

@@ -1,7 +1,7 @@
 #include "noaa_elements_dialog.h"
 
-#include "platform/framework_messages.h"
-#include "platform/message_box.h"
+#include "platform/ui/framework_messages.h"
+#include "platform/ui/message_box.h"
 
 #include <QDialogButtonBox>
 #include <QGridLayout>

@@ -2,8 +2,8 @@
 
 #include "halvex_noaa_doc.h"
 
-#include "platform/mdi_frame.h"
 #include "platform/station_dir.h"
+#include "platform/ui/mdi_frame.h"
 
 #include <QAbstractScrollArea>
 #include <QButtonGroup>

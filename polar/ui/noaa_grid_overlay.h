@@ -9,7 +9,7 @@
 
 #include "polar/grid_painter.h"
 
-#include "platform/command_target.h"
+#include "platform/ui/command_target.h"
 
 #include <QColor>
 #include <QDialog>

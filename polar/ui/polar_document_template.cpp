@@ -4,10 +4,10 @@
 #include "halvex_noaa_sect_doc.h"
 #include "halvex_noaa_view.h"
 
-#include "imaging/halvex_view.h"
+#include "geo/ui/halvex_view.h"
 
-#include "platform/child_frame.h"
-#include "platform/mdi_frame.h"
+#include "platform/ui/child_frame.h"
+#include "platform/ui/mdi_frame.h"
 
 #include <QMenu>
 

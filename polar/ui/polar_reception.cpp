@@ -4,9 +4,9 @@
 #include "halvex_noaa_view.h"
 
 #include "platform/halvex_messages.h"
-#include "platform/mdi_frame.h"
-#include "platform/message_box.h"
 #include "platform/station_clock.h"
+#include "platform/ui/mdi_frame.h"
+#include "platform/ui/message_box.h"
 #include "receiver/sample_device.h"
 
 namespace polar {

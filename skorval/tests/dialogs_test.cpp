@@ -4,13 +4,13 @@
 
 #include "local_server.h"
 #include "skorval.h"
-#include "skorval/dialog_user_interface.h"
-#include "skorval/elements_dialog.h"
-#include "skorval/internet_location_dialog.h"
 #include "skorval/orbit_library.h"
-#include "skorval/progress_window.h"
-#include "skorval/select_satellite_dialog.h"
 #include "skorval/two_line_format.h"
+#include "skorval/ui/dialog_user_interface.h"
+#include "skorval/ui/elements_dialog.h"
+#include "skorval/ui/internet_location_dialog.h"
+#include "skorval/ui/progress_window.h"
+#include "skorval/ui/select_satellite_dialog.h"
 #include "test_support.h"
 
 #include <QApplication>

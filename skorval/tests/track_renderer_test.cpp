@@ -4,8 +4,8 @@
 
 #include "skorval.h"
 #include "skorval/day_number.h"
-#include "skorval/system_beep.h"
-#include "skorval/track_renderer.h"
+#include "skorval/ui/system_beep.h"
+#include "skorval/ui/track_renderer.h"
 #include "test_support.h"
 
 #include <QFile>

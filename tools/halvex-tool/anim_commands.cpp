@@ -1,7 +1,7 @@
 // halvex-tool's animation commands: a sequence written as an animated GIF.
 
-#include "imaging/anim_gif.h"
-#include "imaging/anim_sequence.h"
+#include "geo/anim_gif.h"
+#include "geo/anim_sequence.h"
 #include "imaging/colour_table.h"
 #include "imaging/palette_file.h"
 #include "tool_command.h"

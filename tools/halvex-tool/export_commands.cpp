@@ -2,12 +2,12 @@
 
 #include "tool_command.h"
 
+#include "geo/dat_file.h"
+#include "geo/picture_bitmap.h"
 #include "imaging/colour_algorithms.h"
 #include "imaging/imaging_settings.h"
 #include "imaging/palette_file.h"
 #include "platform/bmp_writer.h"
-#include "receiver/document/dat_file.h"
-#include "receiver/document/picture_bitmap.h"
 
 #include <QImage>
 

@@ -4,8 +4,8 @@
 #include "sample_input.h"
 #include "tool_command.h"
 
-#include "receiver/document/dat_file.h"
-#include "receiver/document/geo_picture.h"
+#include "geo/dat_file.h"
+#include "geo/geo_picture.h"
 #include "receiver/geo_decoder.h"
 #include "tools/rxsim/wefax_synth.h"
 

@@ -5,11 +5,11 @@
 
 #include "tool_command.h"
 
+#include "geo/dat_file.h"
 #include "imaging/contrast_curve.h"
 #include "imaging/image_filters.h"
 #include "polar/noa_file.h"
 #include "polar/polar_section.h"
-#include "receiver/document/dat_file.h"
 
 #include <QFileInfo>
 
@@ -33,7 +33,8 @@ std::vector<std::uint8_t> heldRows(const polar::PolarPicture& p) {
     for (int k = 0; k < p.lineCount(); ++k) {
         const auto row = p.row(p.firstStoredRow() + k);
         if (!row.empty())
-            std::copy(row.begin(), row.end(), out.begin() + static_cast<std::ptrdiff_t>(k) * p.width());
+            std::copy(row.begin(), row.end(),
+                      out.begin() + static_cast<std::ptrdiff_t>(k) * p.width());
     }
     return out;
 }
@@ -73,7 +74,8 @@ int processDat(const QString& in, const QString& out, const std::vector<Step>& s
         else if (step == Step::Invert)
             imaging::rotate180(picture.pixels(), picture.width(), picture.height());
         else
-            imaging::applyFilter(filterOf(step), picture.pixels(), picture.width(), picture.height());
+            imaging::applyFilter(filterOf(step), picture.pixels(), picture.width(),
+                                 picture.height());
     }
     if (!geodoc::writeDatFile(out, picture, &error))
         return fail("process", QStringLiteral("cannot write %1: %2").arg(out, error));
@@ -111,11 +113,13 @@ int processNsc(const QString& in, const QString& out, const std::vector<Step>& s
     for (Step step : steps) {
         // A section keeps the way up of the picture it was cut from.
         if (step == Step::Invert)
-            return fail("process", QStringLiteral("sections are not turned; --invert is for .DAT and .NOA"));
+            return fail("process",
+                        QStringLiteral("sections are not turned; --invert is for .DAT and .NOA"));
         if (step == Step::Contrast)
             applyContrast(*rows);
         else
-            imaging::applyFilter(filterOf(step), *rows, polar::kSectionWidth, polar::kSectionHeight);
+            imaging::applyFilter(filterOf(step), *rows, polar::kSectionWidth,
+                                 polar::kSectionHeight);
     }
     if (!polar::writeSectionFile(out, *rows, &error))
         return fail("process", QStringLiteral("cannot write %1: %2").arg(out, error));
@@ -153,7 +157,8 @@ int process(const QStringList& args) {
         return fail("process", QStringLiteral("give one input and one output file"));
     const QString suffix = QFileInfo(files[0]).suffix().toLower();
     if (QFileInfo(files[1]).suffix().toLower() != suffix)
-        return fail("process", QStringLiteral("the output is written in the input's type (.%1)").arg(suffix));
+        return fail("process",
+                    QStringLiteral("the output is written in the input's type (.%1)").arg(suffix));
     if (suffix == QLatin1String("dat"))
         return processDat(files[0], files[1], steps);
     if (suffix == QLatin1String("noa"))
@@ -163,9 +168,9 @@ int process(const QStringList& args) {
     return fail("process", QStringLiteral("%1 is not a .DAT, .NOA or .NSC picture").arg(files[0]));
 }
 
-const ToolCommandRegistration kProcess({"process", "IN OUT [--smooth] [--edge] [--median] [--invert] [--contrast FILE.PCF]",
-                                        "filter a .DAT, .NOA or .NSC picture in the order given",
-                                        &process});
+const ToolCommandRegistration
+    kProcess({"process", "IN OUT [--smooth] [--edge] [--median] [--invert] [--contrast FILE.PCF]",
+              "filter a .DAT, .NOA or .NSC picture in the order given", &process});
 
 } // namespace
 

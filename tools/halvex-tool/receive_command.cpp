@@ -7,6 +7,7 @@
 
 #include "app/halvex_settings.h"
 #include "app/reception_settings.h"
+#include "geo/geo_reception_core.h"
 #include "platform/halvex_messages.h"
 #include "platform/settings_store.h"
 #include "platform/station_clock.h"
@@ -17,7 +18,6 @@
 #include "polar/polar_types.h"
 #include "polar/scheduled_reception.h"
 #include "polar/track_auto_options.h"
-#include "receiver/reception/geo_reception_core.h"
 #include "tracking/track_file.h"
 
 #include "skorval/include/skorval.h"

@@ -12,7 +12,7 @@
 #include "skorval/propagator.h"
 #include "skorval/skorval_messages.h"
 #include "skorval/track_layout.h"
-#include "skorval/track_renderer.h"
+#include "skorval/ui/track_renderer.h"
 
 #include <QDateTime>
 #include <QFile>

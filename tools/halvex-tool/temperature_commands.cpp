@@ -6,12 +6,12 @@
 #include "tool_command.h"
 
 #include "app/halvex_settings.h"
+#include "geo/dat_file.h"
 #include "imaging/meteosat_calibration.h"
 #include "platform/settings_store.h"
 #include "platform/station_dir.h"
 #include "polar/noa_file.h"
 #include "polar/noaa_calibration.h"
-#include "receiver/document/dat_file.h"
 
 #include <cstdio>
 

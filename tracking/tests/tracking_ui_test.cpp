@@ -1,18 +1,18 @@
 // Tracking windows, their clock thread, the location dialogs and the schedule
 // window, on the offscreen platform with a private orbit library.
 
-#include "tracking/location_dialogs.h"
-#include "tracking/schedule_dialog.h"
-#include "tracking/track_doc.h"
-#include "tracking/track_document_template.h"
-#include "tracking/track_view.h"
-#include "tracking/tracking_host.h"
-#include "tracking/tracking_service.h"
+#include "tracking/ui/location_dialogs.h"
+#include "tracking/ui/schedule_dialog.h"
+#include "tracking/ui/track_doc.h"
+#include "tracking/ui/track_document_template.h"
+#include "tracking/ui/track_view.h"
+#include "tracking/ui/tracking_host.h"
+#include "tracking/ui/tracking_service.h"
 
-#include "platform/framework_messages.h"
-#include "platform/mdi_frame.h"
-#include "platform/message_box.h"
 #include "platform/station_dir.h"
+#include "platform/ui/framework_messages.h"
+#include "platform/ui/mdi_frame.h"
+#include "platform/ui/message_box.h"
 #include "skorval/orbit_library.h"
 #include "skorval/tests/test_support.h"
 

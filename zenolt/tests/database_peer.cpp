@@ -6,7 +6,7 @@
 
 #include "platform/halvex_commands.h"
 #include "skorval/include/skorval.h"
-#include "tracking/element_commands.h"
+#include "tracking/ui/element_commands.h"
 
 #include <QApplication>
 

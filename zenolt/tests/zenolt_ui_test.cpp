@@ -5,21 +5,21 @@
 
 #include "scripted_user_interface.h"
 
-#include "zenolt/zenolt_app.h"
-#include "zenolt/zenolt_commands.h"
-#include "zenolt/zenolt_doc.h"
-#include "zenolt/zenolt_frame.h"
+#include "zenolt/ui/zenolt_app.h"
+#include "zenolt/ui/zenolt_commands.h"
+#include "zenolt/ui/zenolt_doc.h"
+#include "zenolt/ui/zenolt_frame.h"
 
 #include "platform/halvex_commands.h"
-#include "platform/message_box.h"
 #include "platform/settings_store.h"
+#include "platform/ui/message_box.h"
 #include "skorval/include/skorval.h"
 #include "skorval/orbit_library.h"
 #include "skorval/tests/test_support.h"
-#include "tracking/location_dialogs.h"
-#include "tracking/track_view.h"
-#include "tracking/tracking_commands.h"
-#include "tracking/tracking_service.h"
+#include "tracking/ui/location_dialogs.h"
+#include "tracking/ui/track_view.h"
+#include "tracking/ui/tracking_commands.h"
+#include "tracking/ui/tracking_service.h"
 
 #include <QMenuBar>
 #include <QProcess>

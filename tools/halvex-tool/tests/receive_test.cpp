@@ -6,9 +6,9 @@
 // saved; nothing else is.
 
 #include "app/halvex_settings.h"
+#include "geo/autosave_schedule.h"
 #include "platform/settings_store.h"
 #include "platform/station_dir.h"
-#include "receiver/reception/autosave_schedule.h"
 #include "tracking/track_file.h"
 
 #include "skorval/include/skorval.h"
