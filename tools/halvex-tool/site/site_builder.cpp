@@ -365,9 +365,15 @@ bool buildSite(const BuildOptions& o, BuildReport* report, QString* error) {
     c.logDays = o.logDays;
     c.pictures = gathered.pictures;
     c.latest = latestOfEachKind(c.pictures);
-    for (const station::LogEvent& e : log)
-        if (e.time >= o.now - o.logDays * 86400LL)
-            c.log.push_back(e);
+    // The station directory's place on the disk is none of the web's business:
+    // the log names files by their names.
+    const QString stationPrefix = QDir(o.stationDirectory).absolutePath() + QLatin1Char('/');
+    for (station::LogEvent e : log) {
+        if (e.time < o.now - o.logDays * 86400LL)
+            continue;
+        e.text.replace(stationPrefix, QString());
+        c.log.push_back(std::move(e));
+    }
     addReceiverHealth(log, c.pictures, c.health);
     const QStorageInfo disk(o.stationDirectory);
     if (disk.isValid())

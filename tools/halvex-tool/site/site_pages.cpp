@@ -26,12 +26,13 @@ figure{margin:0;background:#fff;border:1px solid #d0d6dc;border-radius:6px;paddi
 figure img{display:block;width:100%;height:auto;background:#000}
 figcaption{margin-top:.4rem;font-size:.9rem}
 .incomplete{color:#9a3b00}
-.wide img{max-width:100%;height:auto;display:block}
+figure.wide{max-width:42rem;margin-top:1rem}
+figure.wide img{width:auto;max-width:100%}
 .scroll{overflow-x:auto}
 table{border-collapse:collapse;background:#fff;font-size:.9rem;width:100%}
 th,td{border:1px solid #d0d6dc;padding:.3rem .5rem;text-align:left;vertical-align:top}
 th{background:#e6ebf0}
-td.time{white-space:nowrap}
+td.time,td.name{white-space:nowrap}
 tr.saved td{background:#eef8ee}
 tr.nodata td,tr.skipped td{background:#fff4e5}
 tr.station td{background:#eef2fb}
@@ -50,6 +51,12 @@ QString timeText(long long utcSeconds) {
     return QDateTime::fromSecsSinceEpoch(utcSeconds, QTimeZone::utc())
                .toString(QStringLiteral("yyyy-MM-dd HH:mm")) +
            QStringLiteral(" UTC");
+}
+
+// In tables whose heading says UTC.
+QString shortTimeText(long long utcSeconds) {
+    return QDateTime::fromSecsSinceEpoch(utcSeconds, QTimeZone::utc())
+        .toString(QStringLiteral("yyyy-MM-dd HH:mm"));
 }
 
 QString dayOf(long long utcSeconds) {
@@ -127,13 +134,16 @@ QString passesSection(const SiteContent& c) {
         h += QStringLiteral("<p>%1</p>\n").arg(htmlEscape(c.passesNote));
     } else {
         h += QStringLiteral("<div class=\"scroll\"><table>\n<thead><tr><th>Satellite</th>"
-                            "<th>Rises</th><th>Sets</th><th>Max. elevation</th>"
+                            "<th>Rises (UTC)</th><th>Sets</th><th>Highest</th>"
                             "<th>Direction</th></tr></thead>\n<tbody>\n");
         for (const PassEntry& p : c.passes)
             h +=
-                QStringLiteral("<tr><td>%1</td><td class=\"time\">%2</td><td class=\"time\">%3"
-                               "</td><td>%4°</td><td>%5, %6 to %7</td></tr>\n")
-                    .arg(htmlEscape(p.satellite), timeText(p.rise), timeText(p.set),
+                QStringLiteral(
+                    "<tr><td class=\"name\">%1</td><td class=\"time\">%2</td><td class=\"time\">%3"
+                    "</td><td>%4°</td><td>%5, %6 to %7</td></tr>\n")
+                    .arg(htmlEscape(p.satellite), shortTimeText(p.rise),
+                         dayOf(p.rise) == dayOf(p.set) ? shortTimeText(p.set).mid(11)
+                                                       : shortTimeText(p.set),
                          QString::number(p.maxElevationDeg, 'f', 0),
                          p.descending ? QStringLiteral("southbound") : QStringLiteral("northbound"),
                          compassPoint(p.riseAzimuthDeg), compassPoint(p.setAzimuthDeg));
@@ -196,12 +206,13 @@ QString logSection(const SiteContent& c) {
         QStringLiteral("<section id=\"log\">\n<h2>Station log, last %1 days</h2>\n").arg(c.logDays);
     if (c.log.empty())
         return h + QStringLiteral("<p>Nothing logged.</p>\n</section>\n");
-    h += QStringLiteral("<div class=\"scroll\"><table>\n<thead><tr><th>Time</th><th>Event</th>"
-                        "</tr></thead>\n<tbody>\n");
+    h +=
+        QStringLiteral("<div class=\"scroll\"><table>\n<thead><tr><th>Time (UTC)</th><th>Event</th>"
+                       "</tr></thead>\n<tbody>\n");
     // Newest first: the owner looks for what happened last.
     for (auto e = c.log.rbegin(); e != c.log.rend(); ++e)
         h += QStringLiteral("<tr class=\"%1\"><td class=\"time\">%2</td><td>%3</td></tr>\n")
-                 .arg(kindClass(e->kind), timeText(e->time), htmlEscape(e->text));
+                 .arg(kindClass(e->kind), shortTimeText(e->time), htmlEscape(e->text));
     return h + QStringLiteral("</tbody>\n</table></div>\n</section>\n");
 }
 

@@ -284,8 +284,8 @@ TEST_F(StationSite, IndexShowsTheLatestOfEachKindThePassesTheLogAndTheHealth) {
               index.indexOf(QLatin1String("station started")));
     EXPECT_TRUE(index.contains(QStringLiteral("class=\"warn\">no data since 2026-12-14 12:15")));
     // The next passes of both automatic satellites, with the tracking map.
-    EXPECT_TRUE(index.contains(QLatin1String("<td>NOAA 18</td>")));
-    EXPECT_TRUE(index.contains(QLatin1String("<td>NOAA 19</td>")));
+    EXPECT_TRUE(index.contains(QLatin1String("<td class=\"name\">NOAA 18</td>")));
+    EXPECT_TRUE(index.contains(QLatin1String("<td class=\"name\">NOAA 19</td>")));
     EXPECT_TRUE(index.contains(QLatin1String("Elements of NOAA 19")));
     EXPECT_TRUE(index.contains(QLatin1String("Free disk space")));
     EXPECT_FALSE(QImage(QDir(site).filePath("track.png")).isNull());
@@ -467,8 +467,13 @@ TEST_F(StationSite, ReceiverKeepsTheSiteOfWhatItSaves) {
     for (const QString& line : log.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
         station::LogEvent e;
         ASSERT_TRUE(station::parseLogLine(line, e)) << line.toStdString();
-        EXPECT_TRUE(index.contains(e.text.toHtmlEscaped())) << line.toStdString();
+        // Files by their names only: the station's place on the disk stays private.
+        EXPECT_TRUE(index.contains(
+            e.text.replace(QDir(station).absolutePath() + QLatin1Char('/'), QString())
+                .toHtmlEscaped()))
+            << line.toStdString();
     }
+    EXPECT_FALSE(index.contains(QDir(station).absolutePath()));
     for (const QString& page : pagesOf(live))
         for (const QString& link : linksOf(readText(page)))
             EXPECT_TRUE(QFileInfo(QFileInfo(page).dir().filePath(link)).isFile())
