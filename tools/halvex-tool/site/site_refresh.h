@@ -13,6 +13,7 @@
 
 namespace site {
 
+// Owned by the receiver's polling thread, which alone calls it.
 class SiteRefresher {
 public:
     // siteArguments: the site's directory and options as the site command
