@@ -75,6 +75,10 @@ ScheduleDecision PolarScheduler::tick(const ScheduleTick& t) {
     }
 }
 
+int passDirection(const PassInfo& pass) {
+    return std::fabs(pass.riseAzimuthDeg - 180.0) > std::fabs(pass.setAzimuthDeg - 180.0) ? 1 : 0;
+}
+
 std::optional<PolarScheduleEntry> chooseNextPass(const AutoOptions& options, long long now,
                                                  const NextPassFunction& nextPass) {
     constexpr long long kHorizon = 4LL * 86400;
@@ -133,10 +137,7 @@ std::optional<PolarScheduleEntry> chooseNextPass(const AutoOptions& options, lon
 
     const AutoPlace& p = *best->place;
     PolarScheduleEntry e;
-    e.direction =
-        std::fabs(best->pass.riseAzimuthDeg - 180.0) > std::fabs(best->pass.setAzimuthDeg - 180.0)
-            ? 1
-            : 0;
+    e.direction = passDirection(best->pass);
     e.channel = p.channel;
     e.time = best->pass.riseTime;
     e.startTime = best->start;

@@ -113,6 +113,10 @@ struct AutoOptions {
 // elevation, in progress).
 using NextPassFunction = std::function<PassInfo(int slot, long long time, double minElevationDeg)>;
 
+// 1 for a pass that goes from north to south (descending: it rises further
+// from the south than it sets), 0 for one going north (ascending).
+int passDirection(const PassInfo& pass);
+
 // The next pass to receive: the earliest rising pass of an enabled satellite
 // that reaches the smallest maximum elevation within four days, the smaller
 // priority number winning a tie, cut short 10 s before a higher-priority pass

@@ -1,5 +1,7 @@
 // halvex-tool's animation commands: a sequence written as an animated GIF.
 
+#include "anim_commands.h"
+
 #include "geo/anim_gif.h"
 #include "geo/anim_sequence.h"
 #include "imaging/colour_table.h"
@@ -56,28 +58,50 @@ int animate(const QStringList& args) {
         return tool::fail(kAnimate, QStringLiteral("usage: animate FILE.ANM OUT.gif "
                                                    "[--delay MS] [--palette P.PLT]"));
 
-    anim::Sequence sequence;
     QString error;
-    if (!anim::readAnmFile(files[0], sequence.settings(), &error))
-        return tool::fail(kAnimate, QStringLiteral("cannot read %1: %2").arg(files[0], error));
+    const auto written = tool::writeSequenceGif(kAnimate, files[0], files[1], palette,
+                                                delayMs > 0 ? unsigned(delayMs) : 0, &error);
+    if (!written)
+        return tool::fail(kAnimate, error);
+    std::printf(
+        "%s: %d frames, %u ms each%s\n", qPrintable(files[1]), written->frames, written->delayMs,
+        written->missing ? qPrintable(QStringLiteral(", %1 missing").arg(written->missing)) : "");
+    return 0;
+}
+
+} // namespace
+
+std::optional<tool::SequenceGif> tool::writeSequenceGif(const char* command, const QString& anmPath,
+                                                        const QString& gifPath,
+                                                        const QString& palette, unsigned delayMs,
+                                                        QString* error) {
+    auto failed = [error](const QString& why) {
+        if (error)
+            *error = why;
+        return std::nullopt;
+    };
+    anim::Sequence sequence;
+    QString why;
+    if (!anim::readAnmFile(anmPath, sequence.settings(), &why))
+        return failed(QStringLiteral("cannot read %1: %2").arg(anmPath, why));
     // Frames are read one at a time: the export needs each only once.
     sequence.settings().keepInMemory = false;
-    sequence.setDirectory(QFileInfo(files[0]).absoluteDir());
+    sequence.setDirectory(QFileInfo(anmPath).absoluteDir());
     sequence.files().recoverTemporary(sequence.settings().maxImages);
 
     CColourTable table;
     if (!loadColours(palette, sequence.settings(), sequence.directory(), table))
-        return tool::fail(kAnimate, QStringLiteral("cannot read palette %1").arg(palette));
+        return failed(QStringLiteral("cannot read palette %1").arg(palette));
 
     const anim::FrameRing ring = sequence.ring();
     std::vector<std::vector<std::uint8_t>> frames;
-    int missing = 0;
+    SequenceGif result;
     for (unsigned i = 0; i < ring.count; ++i) {
         const auto* f = sequence.frame(ring.slotAt(i));
         if (!f) {
-            std::fprintf(stderr, "halvex-tool %s: frame %u (%s) is missing, skipped\n", kAnimate,
+            std::fprintf(stderr, "halvex-tool %s: frame %u (%s) is missing, skipped\n", command,
                          i + 1, qPrintable(sequence.files().path(ring.slotAt(i))));
-            ++missing;
+            ++result.missing;
             continue;
         }
         frames.push_back(*f);
@@ -87,14 +111,15 @@ int animate(const QStringList& args) {
         what.frames.push_back(&f);
     what.satelliteType = sequence.settings().satelliteType;
     what.colours = table.displayColours();
-    what.delayMs = delayMs > 0 ? static_cast<unsigned>(delayMs) : sequence.settings().imageDelayMs;
-    const int written = anim::writeAnimatedGif(files[1], what, &error);
-    if (written < 0)
-        return tool::fail(kAnimate, error);
-    std::printf("%s: %d frames, %u ms each%s\n", qPrintable(files[1]), written, what.delayMs,
-                missing ? qPrintable(QStringLiteral(", %1 missing").arg(missing)) : "");
-    return 0;
+    what.delayMs = delayMs > 0 ? delayMs : sequence.settings().imageDelayMs;
+    result.delayMs = what.delayMs;
+    result.frames = anim::writeAnimatedGif(gifPath, what, &why);
+    if (result.frames < 0)
+        return failed(why);
+    return result;
 }
+
+namespace {
 
 const tool::ToolCommandRegistration animateCommand{tool::ToolCommand{
     kAnimate, "FILE.ANM OUT.gif [--delay MS] [--palette P.PLT]",

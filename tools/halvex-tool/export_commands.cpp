@@ -9,7 +9,10 @@
 #include "imaging/palette_file.h"
 #include "platform/bmp_writer.h"
 
+#include <QDateTime>
 #include <QImage>
+#include <QRegularExpression>
+#include <QTimeZone>
 
 #include <cstdio>
 
@@ -20,7 +23,43 @@ std::vector<ExportFileType>& exportFileTypes() {
     return types;
 }
 
+const ExportFileType* exportFileTypeOf(const QString& path) {
+    const ExportFileType* type = nullptr;
+    for (const ExportFileType& t : exportFileTypes()) {
+        if (path.endsWith(t.extension, Qt::CaseInsensitive))
+            type = &t;
+    }
+    return type;
+}
+
+QImage exportImage(const ExportPicture& picture) {
+    QImage image(picture.width, picture.height, QImage::Format_Indexed8);
+    const DisplayColours shown = picture.colours.displayColours();
+    image.setColorTable(QList<QRgb>(shown.begin(), shown.end()));
+    const auto w = static_cast<std::size_t>(picture.width);
+    for (int y = 0; y < picture.height; ++y) {
+        const std::size_t start = static_cast<std::size_t>(picture.height - 1 - y) * w;
+        std::copy_n(picture.rowsBottomUp.begin() + static_cast<std::ptrdiff_t>(start), w,
+                    image.scanLine(y));
+    }
+    return image;
+}
+
 namespace {
+
+// The time a geostationary title ends in, "DD-MM-YY HHMM" as the satellite's
+// header sends it in UTC; 0 when it has none.
+long long titleTime(const QString& title) {
+    static const QRegularExpression date(
+        QStringLiteral("(\\d\\d)-(\\d\\d)-(\\d\\d) (\\d\\d)(\\d\\d)$"));
+    const QRegularExpressionMatch m = date.match(title);
+    if (!m.hasMatch())
+        return 0;
+    const QDateTime t(
+        QDate(2000 + m.captured(3).toInt(), m.captured(2).toInt(), m.captured(1).toInt()),
+        QTime(m.captured(4).toInt(), m.captured(5).toInt()), QTimeZone::utc());
+    return t.isValid() ? t.toSecsSinceEpoch() : 0;
+}
 
 // A geostationary picture. One saved with its land mask burnt in is shown in
 // its channel's palette, as the picture window's Auto Set would.
@@ -31,6 +70,9 @@ bool readDat(const QString& path, ExportPicture& out, QString* error) {
     out.width = picture.width();
     out.height = picture.height();
     out.rowsBottomUp.assign(picture.pixels().begin(), picture.pixels().end());
+    out.name = QString::fromStdString(picture.name()).trimmed();
+    out.title = QString::fromStdString(picture.title()).simplified();
+    out.timeUtc = titleTime(out.title);
     out.colours = CColourTable();
     if (picture.overlayFlag() != 0) {
         const imaging::PaletteChannel channel =
@@ -54,16 +96,7 @@ bool writeBmp(const QString& path, const ExportPicture& picture, QString* error)
 }
 
 bool writePng(const QString& path, const ExportPicture& picture, QString* error) {
-    QImage image(picture.width, picture.height, QImage::Format_Indexed8);
-    const DisplayColours shown = picture.colours.displayColours();
-    image.setColorTable(QList<QRgb>(shown.begin(), shown.end()));
-    const auto w = static_cast<std::size_t>(picture.width);
-    for (int y = 0; y < picture.height; ++y) {
-        const std::size_t start = static_cast<std::size_t>(picture.height - 1 - y) * w;
-        std::copy_n(picture.rowsBottomUp.begin() + static_cast<std::ptrdiff_t>(start), w,
-                    image.scanLine(y));
-    }
-    if (!image.save(path, "PNG")) {
+    if (!exportImage(picture).save(path, "PNG")) {
         if (error)
             *error = QStringLiteral("cannot write %1").arg(path);
         return false;
@@ -92,11 +125,7 @@ int runExport(const QStringList& args) {
         return fail("export",
                     QStringLiteral("usage: export FILE [--palette P.PLT] OUT.bmp|OUT.png"));
 
-    const ExportFileType* type = nullptr;
-    for (const ExportFileType& t : exportFileTypes()) {
-        if (input.endsWith(t.extension, Qt::CaseInsensitive))
-            type = &t;
-    }
+    const ExportFileType* type = exportFileTypeOf(input);
     if (!type)
         return fail("export",
                     QStringLiteral("%1: not a picture file type this tool reads").arg(input));

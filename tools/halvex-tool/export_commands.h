@@ -5,6 +5,7 @@
 
 #include "imaging/colour_table.h"
 
+#include <QImage>
 #include <QString>
 
 #include <cstdint>
@@ -20,6 +21,14 @@ struct ExportPicture {
     int height = 0;
     std::vector<std::uint8_t> rowsBottomUp;
     CColourTable colours;
+    // What the picture is, for listing it (the station's web site): the name
+    // pictures of its kind share (a geostationary picture's name, a polar
+    // picture's satellite), its title, when it was taken (seconds since 1970,
+    // UTC; 0 when unknown) and whether it is a polar picture.
+    QString name;
+    QString title;
+    long long timeUtc = 0;
+    bool polar = false;
 };
 
 using ExportReader = std::function<bool(const QString& path, ExportPicture& out, QString* error)>;
@@ -30,6 +39,12 @@ struct ExportFileType {
 };
 
 std::vector<ExportFileType>& exportFileTypes();
+
+// The registered type whose extension path ends in, or null.
+const ExportFileType* exportFileTypeOf(const QString& path);
+
+// The picture as the PNG export writes it: indexed, top row first, in its colours.
+QImage exportImage(const ExportPicture& picture);
 
 struct ExportTypeRegistration {
     ExportTypeRegistration(const QString& extension, ExportReader read) {

@@ -1,6 +1,7 @@
 // halvex-tool commands on the geolocation of polar pictures: the position of a
 // picture pixel, and the picture drawn with its grid, coastlines and borders.
 
+#include "grid_commands.h"
 #include "tool_command.h"
 
 #include "polar/grid_painter.h"
@@ -24,15 +25,15 @@ struct Gridded {
 };
 
 // Reads the picture and calculates its grid; says why not when it cannot.
-bool loadGridded(const char* command, const QString& path, Gridded& out) {
-    QString error;
-    if (!polar::readNoaFile(path, out.picture, nullptr, &error)) {
-        tool::fail(command, QStringLiteral("cannot read %1: %2").arg(path, error));
+bool loadGridded(const QString& path, Gridded& out, QString* error) {
+    QString why;
+    if (!polar::readNoaFile(path, out.picture, nullptr, &why)) {
+        *error = QStringLiteral("cannot read %1: %2").arg(path, why);
         return false;
     }
     out.grid = polar::calculateGrid(out.picture);
     if (!out.grid.ok()) {
-        tool::fail(command, QStringLiteral("%1: %2").arg(path, out.grid.refusal));
+        *error = QStringLiteral("%1: %2").arg(path, out.grid.refusal);
         return false;
     }
     return true;
@@ -48,8 +49,9 @@ int locate(const QStringList& args) {
     if (!okX || !okY)
         return tool::fail(kCommand, QStringLiteral("X and Y are whole picture pixels"));
     Gridded g;
-    if (!loadGridded(kCommand, args[0], g))
-        return 2;
+    QString error;
+    if (!loadGridded(args[0], g, &error))
+        return tool::fail(kCommand, error);
     const polar::PolarPicture& pic = g.picture;
     if (x < 0 || x >= pic.width() || y < 0 || y >= pic.height())
         return tool::fail(kCommand, QStringLiteral("pixel %1, %2 lies outside the %3 x %4 picture")
@@ -95,12 +97,31 @@ int drawGrid(const QStringList& args) {
     if (plain.size() != 2)
         return tool::fail(
             kCommand, QStringLiteral("usage: grid FILE.NOA OUT.png [--detail low|medium|high]"));
+    QString error;
+    const std::optional<QImage> image = tool::griddedPicture(plain[0], detail, &error);
+    if (!image)
+        return tool::fail(kCommand, error);
+    if (!image->save(plain[1], "PNG"))
+        return tool::fail(kCommand, QStringLiteral("cannot write %1").arg(plain[1]));
+    return 0;
+}
+
+} // namespace
+
+std::optional<QImage> tool::griddedPicture(const QString& noaPath, int detail, QString* error) {
     Gridded g;
-    if (!loadGridded(kCommand, plain[0], g))
-        return 2;
+    QString why;
+    if (!loadGridded(noaPath, g, &why)) {
+        if (error)
+            *error = why;
+        return std::nullopt;
+    }
     const polar::PolarPicture& pic = g.picture;
-    if (pic.lineCount() == 0)
-        return tool::fail(kCommand, QStringLiteral("%1: the picture holds no lines").arg(plain[0]));
+    if (pic.lineCount() == 0) {
+        if (error)
+            *error = QStringLiteral("%1: the picture holds no lines").arg(noaPath);
+        return std::nullopt;
+    }
 
     // The held rows in grey, north up.
     const int first = pic.firstStoredRow();
@@ -136,10 +157,10 @@ int drawGrid(const QStringList& args) {
         QPainter painter(&image);
         overlay.paint(painter, QTransform::fromTranslate(0, -first), options, halves);
     }
-    if (!image.save(plain[1], "PNG"))
-        return tool::fail(kCommand, QStringLiteral("cannot write %1").arg(plain[1]));
-    return 0;
+    return image;
 }
+
+namespace {
 
 const tool::ToolCommandRegistration kLocate{{
     "locate",

@@ -17,6 +17,8 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QSet>
 
 #include <chrono>
@@ -282,6 +284,16 @@ int polarInfo(const QStringList& args) {
     return 0;
 }
 
+// A saved polar picture is named by its title, the satellite (or the
+// reception's name prefix) and " HHMM DD-MM-YYYY"; "Polar" when the name is
+// not one of these.
+QString satelliteOfFileName(const QString& path) {
+    static const QRegularExpression titled(
+        QStringLiteral("^(.*\\S)\\s+\\d{4} \\d\\d-\\d\\d-\\d{4}$"));
+    const QRegularExpressionMatch m = titled.match(QFileInfo(path).completeBaseName());
+    return m.hasMatch() ? m.captured(1) : QStringLiteral("Polar");
+}
+
 // The export command's reader for .NOA pictures: rows as the bitmap export
 // writes them, bottom row of the shown picture first, in grey.
 bool readNoaForExport(const QString& path, tool::ExportPicture& out, QString* error) {
@@ -299,6 +311,10 @@ bool readNoaForExport(const QString& path, tool::ExportPicture& out, QString* er
     out.height = picture.lineCount();
     out.rowsBottomUp.assign(bmp.begin() + polar::kBitmapHeaderBytes, bmp.end());
     out.colours = CColourTable();
+    out.name = satelliteOfFileName(path);
+    out.title = QFileInfo(path).completeBaseName();
+    out.timeUtc = picture.firstLineTime();
+    out.polar = true;
     return true;
 }
 

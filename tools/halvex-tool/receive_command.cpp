@@ -1,8 +1,12 @@
 // halvex-tool receive: an unattended station without a display. Runs the same
 // reception workers, schedules and autosave as halvex's reception windows on the
 // receiver interface's port, writes the pictures into the station directory and
-// prints one line per event.
+// prints one line per event, which it also appends to the station log; with
+// --site it keeps the station's web site up to date.
 
+#include "site/site_options.h"
+#include "site/site_refresh.h"
+#include "site/station_log.h"
 #include "tool_command.h"
 
 #include "app/halvex_settings.h"
@@ -83,11 +87,19 @@ QString clockText(long long utcSeconds) {
         .toString(QStringLiteral("yyyy-MM-ddTHH:mm:ssZ"));
 }
 
-// One line per event, stamped with the station clock.
+// One line per event, stamped with the station clock, printed and kept in the
+// station log.
 void event(const QString& text) {
-    std::printf("%s %s\n", qPrintable(clockText(platform::stationClockSeconds())),
-                qPrintable(text));
+    const long long now = platform::stationClockSeconds();
+    std::printf("%s %s\n", qPrintable(clockText(now)), qPrintable(text));
     std::fflush(stdout);
+    static bool logFailed = false;
+    QString error;
+    if (!station::appendLogLine(platform::StationDir::path(), now, text, &error) && !logFailed) {
+        logFailed = true;
+        std::fprintf(stderr, "halvex-tool receive: cannot write the station log: %s\n",
+                     qPrintable(error));
+    }
 }
 
 struct ReceiveOptions {
@@ -100,6 +112,8 @@ struct ReceiveOptions {
     double speed = 1.0;
     long long startedAtMs = 0;
     bool streamClock = false;
+    // The site's directory and options, empty without --site.
+    QStringList siteArguments;
 };
 
 class HeadlessReceiver {
@@ -116,8 +130,10 @@ private:
     void pollPolar(long long now);
     void offerNextPass(long long now);
     void stop();
+    void saved(const QString& text);
 
     const ReceiveOptions m_options;
+    std::unique_ptr<site::SiteRefresher> m_site;
     const app::HalvexSettings m_settings;
 
     // Geostationary side.
@@ -150,11 +166,11 @@ bool HeadlessReceiver::startGeo() {
     };
     // Every picture read to its end is handed over whole by the worker; one
     // that came partly without signal is kept and saved with its gaps named.
-    events.pictureSaved = [](const reception::GeoPictureDone& done, const QString& path) {
+    events.pictureSaved = [this](const reception::GeoPictureDone& done, const QString& path) {
         if (done.finished.complete())
-            event(QStringLiteral("saved: %1").arg(path));
+            saved(QStringLiteral("saved: %1").arg(path));
         else
-            event(QStringLiteral("saved: %1 %2").arg(path, done.finished.gaps.describe()));
+            saved(QStringLiteral("saved: %1 %2").arg(path, done.finished.gaps.describe()));
     };
     events.saveFailed = [](const reception::GeoPictureDone& done) {
         event(QStringLiteral("skipped: %1 could not be written").arg(done.title));
@@ -262,7 +278,11 @@ bool HeadlessReceiver::startPolar() {
                       .arg(m_polar.lineCount()));
     };
     events.pictureSaved = [this](const QString& path) {
-        event(QStringLiteral("saved: %1 (%2 lines)").arg(path).arg(m_polar.lineCount()));
+        const receiver::SignalGaps& gaps = m_picture.signalGaps();
+        saved(QStringLiteral("saved: %1 (%2 lines)%3")
+                  .arg(path)
+                  .arg(m_polar.lineCount())
+                  .arg(gaps.empty() ? QString() : QLatin1Char(' ') + gaps.describe()));
         const QString deleted = m_scheduled.pictureSaved(path);
         if (!deleted.isEmpty())
             event(QStringLiteral("deleted: %1").arg(deleted));
@@ -281,6 +301,12 @@ bool HeadlessReceiver::startPolar() {
         return false;
     event(QStringLiteral("polar: autosave waiting"));
     return true;
+}
+
+void HeadlessReceiver::saved(const QString& text) {
+    event(text);
+    if (m_site)
+        m_site->pictureSaved();
 }
 
 void HeadlessReceiver::offerNextPass(long long now) {
@@ -340,6 +366,9 @@ void HeadlessReceiver::stop() {
 }
 
 int HeadlessReceiver::run() {
+    event(QStringLiteral("station started"));
+    if (!m_options.siteArguments.isEmpty())
+        m_site = std::make_unique<site::SiteRefresher>(m_options.siteArguments, &event);
     if (m_options.geo && !startGeo())
         return 1;
     if (m_options.polarMode != polar::PolarMode::Manual && !startPolar() && !m_geo.running())
@@ -357,10 +386,14 @@ int HeadlessReceiver::run() {
         pollPolar(now);
         if (!m_geo.running() && !m_polar.running())
             break;
+        if (m_site)
+            m_site->poll(now);
         std::this_thread::sleep_for(interval);
     }
     stop();
     event(g_stopRequested.load() ? QStringLiteral("stopped") : QStringLiteral("ended"));
+    if (m_site)
+        m_site->finish(platform::stationClockSeconds());
     return 0;
 }
 
@@ -369,14 +402,26 @@ int receive(const QStringList& args) {
     const QString usage = QStringLiteral(
         "usage: receive [--port COMn] [--geo] [--polar schedule|auto] [--track FILE.trk] "
         "[--for DURATION] [--clock YYYY-MM-DDTHH:MM[:SS] [--speed N] [--started-at MS] "
-        "[--stream-clock]]");
+        "[--stream-clock]] [--site DIR [--title T] [--keep N] [--hide-location] [--log-days N]]");
     ReceiveOptions o;
     const platform::SettingsStore store(QString::fromLatin1(app::kHalvexTitle));
     const app::HalvexSettings settings = app::readHalvexSettings(store);
     o.portIndex = settings.geoComPort;
     bool polar = false;
+    QString siteDirectory;
+    QStringList siteOptions;
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
+        site::BuildOptions checked;
+        QString why;
+        const int siteOption = site::takeSiteOption(args, i, checked, &why);
+        if (siteOption < 0)
+            return tool::fail(cmd, why);
+        if (siteOption > 0) {
+            siteOptions << args.mid(i, siteOption);
+            i += siteOption - 1;
+            continue;
+        }
         if (a == QLatin1String("--geo")) {
             o.geo = true;
             continue;
@@ -408,6 +453,8 @@ int receive(const QStringList& args) {
                 return tool::fail(cmd, QStringLiteral("--polar is schedule or auto"));
         } else if (a == QLatin1String("--track")) {
             o.trackFile = value;
+        } else if (a == QLatin1String("--site")) {
+            siteDirectory = value;
         } else if (a == QLatin1String("--for")) {
             const auto d = parseDuration(value);
             if (!d)
@@ -435,6 +482,13 @@ int receive(const QStringList& args) {
     }
     if (!o.geo && !polar)
         return tool::fail(cmd, QStringLiteral("choose --geo, --polar or both\n%1").arg(usage));
+    if (siteDirectory.isEmpty() && !siteOptions.isEmpty())
+        return tool::fail(cmd, QStringLiteral("%1 goes with --site").arg(siteOptions.first()));
+    if (!siteDirectory.isEmpty()) {
+        o.siteArguments << siteDirectory << siteOptions;
+        if (!o.trackFile.isEmpty())
+            o.siteArguments << QStringLiteral("--track") << o.trackFile;
+    }
     if (o.speed != 1.0 && !o.clockStartMs)
         return tool::fail(cmd, QStringLiteral("--speed goes with --clock"));
     if (o.streamClock && !o.clockStartMs)
@@ -458,10 +512,13 @@ int receive(const QStringList& args) {
 const tool::ToolCommandRegistration kReceive{
     {"receive",
      "[--port COMn] [--geo] [--polar schedule|auto] [--track FILE.trk] [--for DURATION] "
-     "[--clock START [--speed N] [--started-at MS] [--stream-clock]]",
+     "[--clock START [--speed N] [--started-at MS] [--stream-clock]] "
+     "[--site DIR [--title T] [--keep N] [--hide-location] [--log-days N]]",
      "an unattended station: receives by the geostationary schedule and the polar schedule or "
      "automatic passes (the tracking document's options), saves into the station directory and "
-     "prints one line per event; SIGINT/SIGTERM end it cleanly. --clock runs the station clock "
+     "prints one line per event (kept in STATION.LOG too); SIGINT/SIGTERM end it cleanly; --site "
+     "keeps "
+     "the station's web site in DIR (see site). --clock runs the station clock "
      "from START (at the system time --started-at) at --speed, or by the samples read "
      "(--stream-clock, 4800 a second), to follow a simulator",
      receive}};

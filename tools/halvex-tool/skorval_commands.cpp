@@ -1,6 +1,7 @@
 // halvex-tool commands on the orbit library: the element database, pass lists,
 // look angles, tracking-window pictures and the pass-search benchmark.
 
+#include "skorval_commands.h"
 #include "tool_command.h"
 
 #include "skorval/database_actions.h"
@@ -314,37 +315,24 @@ int passes(const QStringList& args) {
                 qPrintable(formatUtc(start)));
     std::printf("rise (UTC)           set (UTC)            max el  rise az  set az");
     std::printf(minElevation > 0.0 ? "  above minimum\n" : "\n");
-    std::int32_t t = start;
-    bool first = true;
-    int count = 0;
-    while (t < end) {
-        const PassInfo p = library.nextPass(slot, t, minElevation, first);
-        if (p.setTime - p.riseTime >= 604800 || p.riseTime >= end) {
-            // Up now and no set within the search: a geostationary satellite in view.
-            if (first && p.riseTime == t)
-                std::printf(
-                    "above the horizon throughout (elevation %.1f)\n",
-                    library
-                        .position(slot, skorval::dayNumberFromCalendarTime(t), library.observer())
-                        .elevationDeg);
-            else if (count == 0)
-                std::printf("no pass within %.3g days\n", days);
-            return 0;
-        }
-        first = false;
-        if (minElevation <= 0.0 || p.maxElevationDeg > minElevation) {
-            std::printf("%s  %s  %6.1f  %7.1f  %6.1f", qPrintable(formatUtc(p.riseTime)),
-                        qPrintable(formatUtc(p.setTime)), p.maxElevationDeg, p.riseAzimuthDeg,
-                        p.setAzimuthDeg);
-            if (minElevation > 0.0)
-                std::printf("  %s - %s", qPrintable(formatUtc(p.startTime).mid(11)),
-                            qPrintable(formatUtc(p.endTime).mid(11)));
-            std::printf("\n");
-            ++count;
-        }
-        t = std::max(p.setTime, t) + 1;
+    const tool::PassList list = tool::passesBetween(slot, start, end, minElevation);
+    if (list.alwaysUp) {
+        std::printf(
+            "above the horizon throughout (elevation %.1f)\n",
+            library.position(slot, skorval::dayNumberFromCalendarTime(start), library.observer())
+                .elevationDeg);
+        return 0;
     }
-    if (count == 0)
+    for (const PassInfo& p : list.passes) {
+        std::printf("%s  %s  %6.1f  %7.1f  %6.1f", qPrintable(formatUtc(p.riseTime)),
+                    qPrintable(formatUtc(p.setTime)), p.maxElevationDeg, p.riseAzimuthDeg,
+                    p.setAzimuthDeg);
+        if (minElevation > 0.0)
+            std::printf("  %s - %s", qPrintable(formatUtc(p.startTime).mid(11)),
+                        qPrintable(formatUtc(p.endTime).mid(11)));
+        std::printf("\n");
+    }
+    if (list.passes.empty())
         std::printf("no pass within %.3g days\n", days);
     return 0;
 }
@@ -382,8 +370,8 @@ int trackPng(const QStringList& args) {
     if (args.size() < 2 || !args.last().endsWith(QLatin1String(".png"), Qt::CaseInsensitive))
         return tool::fail(cmd, usage);
     std::int32_t time = static_cast<std::int32_t>(std::time(nullptr));
-    std::uint32_t flags = 0x1f07; // track, footprints, names, the full summary
-    int trackMinutes = 100;       // about one low orbit
+    std::uint32_t flags = tool::kTrackPictureFlags;
+    int trackMinutes = tool::kTrackPictureMinutes;
     std::optional<double> latitude, longitude;
     QStringList names;
     for (qsizetype i = 0; i + 1 < args.size(); ++i) {
@@ -436,30 +424,13 @@ int trackPng(const QStringList& args) {
         if (columns[i] < 0)
             return 2;
     }
-    skorval::TrackRenderer& renderer = skorval::TrackRenderer::instance();
-    const int window = renderer.openWindow(flags);
-    if (window < 0)
-        return tool::fail(cmd, QStringLiteral("no free tracking window"));
-    // The next events are found afresh for the picture's time, which may lie far
-    // from the wall clock; then the track grows a minute at a time, as a window
-    // following the clock paints it.
-    const std::int64_t start = std::int64_t(time) - 60 * trackMinutes;
-    library.trackingUpdate(static_cast<std::int32_t>(std::max<std::int64_t>(start, 0)), true);
-    if (flags & SKORVAL_SHOW_GROUND_TRACK) {
-        for (std::int64_t t = start; t < time; t += 60)
-            renderer.compose(window, flags & ~std::uint32_t(SKORVAL_BEEP),
-                             static_cast<std::int32_t>(t), columns);
-    }
-    const int height = skorval::trackWindowHeight(flags);
-    QImage image(skorval::kMapWidth, height, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    {
-        QPainter painter(&image);
-        renderer.draw(window, flags & ~std::uint32_t(SKORVAL_BEEP), painter, time, columns,
-                      QRect(0, 0, skorval::kMapWidth, height));
-    }
-    renderer.closeWindow(window);
-    if (!image.save(args.last(), "PNG"))
+    QString error;
+    const std::optional<QImage> image =
+        tool::trackingPicture(std::vector<int>(std::begin(columns), std::end(columns)), time, flags,
+                              trackMinutes, &error);
+    if (!image)
+        return tool::fail(cmd, error);
+    if (!image->save(args.last(), "PNG"))
         return tool::fail(cmd, QStringLiteral("cannot write %1").arg(args.last()));
     std::printf("%s: %s at %s UTC\n", qPrintable(args.last()), qPrintable(names.join(", ")),
                 qPrintable(formatUtc(time)));
@@ -510,6 +481,66 @@ int benchPasses(const QStringList& args) {
     std::printf("%d satellites, 7 days, %ld passes in %.3f s\n", kSatellites, total, seconds);
     return 0;
 }
+
+} // namespace
+
+tool::PassList tool::passesBetween(int slot, std::int32_t start, std::int32_t end,
+                                   double minElevationDeg) {
+    OrbitLibrary& library = OrbitLibrary::instance();
+    PassList list;
+    std::int32_t t = start;
+    bool first = true;
+    while (t < end) {
+        const PassInfo p = library.nextPass(slot, t, minElevationDeg, first);
+        if (p.setTime - p.riseTime >= 604800 || p.riseTime >= end) {
+            // Up now and no set within the search: a geostationary satellite in view.
+            list.alwaysUp = first && p.riseTime == t;
+            break;
+        }
+        first = false;
+        if (minElevationDeg <= 0.0 || p.maxElevationDeg > minElevationDeg)
+            list.passes.push_back(p);
+        t = std::max(p.setTime, t) + 1;
+    }
+    return list;
+}
+
+std::optional<QImage> tool::trackingPicture(const std::vector<int>& satellites, std::int32_t time,
+                                            std::uint32_t flags, int trackMinutes, QString* error) {
+    OrbitLibrary& library = OrbitLibrary::instance();
+    int columns[skorval::kSummaryColumns] = {-1, -1, -1, -1, -1, -1};
+    for (std::size_t i = 0; i < satellites.size() && i < std::size(columns); ++i)
+        columns[i] = satellites[i];
+    skorval::TrackRenderer& renderer = skorval::TrackRenderer::instance();
+    const int window = renderer.openWindow(flags);
+    if (window < 0) {
+        if (error)
+            *error = QStringLiteral("no free tracking window");
+        return std::nullopt;
+    }
+    // The next events are found afresh for the picture's time, which may lie far
+    // from the wall clock; then the track grows a minute at a time, as a window
+    // following the clock paints it.
+    const std::int64_t start = std::int64_t(time) - 60 * trackMinutes;
+    library.trackingUpdate(static_cast<std::int32_t>(std::max<std::int64_t>(start, 0)), true);
+    if (flags & SKORVAL_SHOW_GROUND_TRACK) {
+        for (std::int64_t t = start; t < time; t += 60)
+            renderer.compose(window, flags & ~std::uint32_t(SKORVAL_BEEP),
+                             static_cast<std::int32_t>(t), columns);
+    }
+    const int height = skorval::trackWindowHeight(flags);
+    QImage image(skorval::kMapWidth, height, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        renderer.draw(window, flags & ~std::uint32_t(SKORVAL_BEEP), painter, time, columns,
+                      QRect(0, 0, skorval::kMapWidth, height));
+    }
+    renderer.closeWindow(window);
+    return image;
+}
+
+namespace {
 
 const tool::ToolCommandRegistration kElements{
     {"elements",
