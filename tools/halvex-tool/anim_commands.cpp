@@ -4,6 +4,7 @@
 #include "imaging/anim_sequence.h"
 #include "imaging/colour_table.h"
 #include "imaging/palette_file.h"
+#include "picture_input.h"
 #include "tool_command.h"
 
 #include <QDir>
@@ -18,10 +19,10 @@ constexpr const char* kAnimate = "animate";
 // The palette named by the option, else the sequence's own (beside the
 // sequence, then in the station directory), else grey.
 bool loadColours(const QString& option, const anim::AnimSettings& settings, const QDir& dir,
-                 CColourTable& table) {
+                 CColourTable& table, QString* error) {
     table.setColourOn(true);
     if (!option.isEmpty())
-        return imaging::loadPaletteFile(option, table);
+        return tool::loadPaletteOption(option, table, error);
     const QString name = QString::fromStdString(settings.paletteName);
     if (name.isEmpty() || name == QLatin1String(anim::kNoFile))
         return true;
@@ -55,6 +56,12 @@ int animate(const QStringList& args) {
     if (files.size() != 2)
         return tool::fail(kAnimate, QStringLiteral("usage: animate FILE.ANM OUT.gif "
                                                    "[--delay MS] [--palette P.PLT]"));
+    // The file's name says what it holds: an animation is written as a GIF only.
+    if (!files[1].endsWith(QLatin1String(".gif"), Qt::CaseInsensitive))
+        return tool::fail(kAnimate,
+                          QStringLiteral("%1: the output must end in .gif (animations are "
+                                         "written as animated GIFs)")
+                              .arg(files[1]));
 
     anim::Sequence sequence;
     QString error;
@@ -66,8 +73,8 @@ int animate(const QStringList& args) {
     sequence.files().recoverTemporary(sequence.settings().maxImages);
 
     CColourTable table;
-    if (!loadColours(palette, sequence.settings(), sequence.directory(), table))
-        return tool::fail(kAnimate, QStringLiteral("cannot read palette %1").arg(palette));
+    if (!loadColours(palette, sequence.settings(), sequence.directory(), table, &error))
+        return tool::fail(kAnimate, error);
 
     const anim::FrameRing ring = sequence.ring();
     std::vector<std::vector<std::uint8_t>> frames;

@@ -1,6 +1,7 @@
 // halvex-tool commands on the geolocation of polar pictures: the position of a
 // picture pixel, and the picture drawn with its grid, coastlines and borders.
 
+#include "picture_input.h"
 #include "tool_command.h"
 
 #include "polar/grid_painter.h"
@@ -26,7 +27,7 @@ struct Gridded {
 // Reads the picture and calculates its grid; says why not when it cannot.
 bool loadGridded(const char* command, const QString& path, Gridded& out) {
     QString error;
-    if (!polar::readNoaFile(path, out.picture, nullptr, &error)) {
+    if (!tool::readNoaPicture(path, out.picture, nullptr, &error)) {
         tool::fail(command, QStringLiteral("cannot read %1: %2").arg(path, error));
         return false;
     }

@@ -3,6 +3,7 @@
 // order given, for batch work. The result is the same picture the window
 // commands make, written in the type it was read.
 
+#include "picture_input.h"
 #include "tool_command.h"
 
 #include "imaging/contrast_curve.h"
@@ -33,7 +34,8 @@ std::vector<std::uint8_t> heldRows(const polar::PolarPicture& p) {
     for (int k = 0; k < p.lineCount(); ++k) {
         const auto row = p.row(p.firstStoredRow() + k);
         if (!row.empty())
-            std::copy(row.begin(), row.end(), out.begin() + static_cast<std::ptrdiff_t>(k) * p.width());
+            std::copy(row.begin(), row.end(),
+                      out.begin() + static_cast<std::ptrdiff_t>(k) * p.width());
     }
     return out;
 }
@@ -65,7 +67,7 @@ imaging::PictureFilter filterOf(Step step) {
 int processDat(const QString& in, const QString& out, const std::vector<Step>& steps) {
     geodoc::GeoPicture picture;
     QString error;
-    if (!geodoc::readDatFile(in, picture, nullptr, &error))
+    if (!readDatPicture(in, picture, &error))
         return fail("process", QStringLiteral("cannot read %1: %2").arg(in, error));
     for (Step step : steps) {
         if (step == Step::Contrast)
@@ -73,7 +75,8 @@ int processDat(const QString& in, const QString& out, const std::vector<Step>& s
         else if (step == Step::Invert)
             imaging::rotate180(picture.pixels(), picture.width(), picture.height());
         else
-            imaging::applyFilter(filterOf(step), picture.pixels(), picture.width(), picture.height());
+            imaging::applyFilter(filterOf(step), picture.pixels(), picture.width(),
+                                 picture.height());
     }
     if (!geodoc::writeDatFile(out, picture, &error))
         return fail("process", QStringLiteral("cannot write %1: %2").arg(out, error));
@@ -83,7 +86,7 @@ int processDat(const QString& in, const QString& out, const std::vector<Step>& s
 int processNoa(const QString& in, const QString& out, const std::vector<Step>& steps) {
     polar::PolarPicture picture;
     QString error;
-    if (!polar::readNoaFile(in, picture, nullptr, &error))
+    if (!readNoaPicture(in, picture, nullptr, &error))
         return fail("process", QStringLiteral("cannot read %1: %2").arg(in, error));
     for (Step step : steps) {
         if (step == Step::Invert) {
@@ -111,11 +114,13 @@ int processNsc(const QString& in, const QString& out, const std::vector<Step>& s
     for (Step step : steps) {
         // A section keeps the way up of the picture it was cut from.
         if (step == Step::Invert)
-            return fail("process", QStringLiteral("sections are not turned; --invert is for .DAT and .NOA"));
+            return fail("process",
+                        QStringLiteral("sections are not turned; --invert is for .DAT and .NOA"));
         if (step == Step::Contrast)
             applyContrast(*rows);
         else
-            imaging::applyFilter(filterOf(step), *rows, polar::kSectionWidth, polar::kSectionHeight);
+            imaging::applyFilter(filterOf(step), *rows, polar::kSectionWidth,
+                                 polar::kSectionHeight);
     }
     if (!polar::writeSectionFile(out, *rows, &error))
         return fail("process", QStringLiteral("cannot write %1: %2").arg(out, error));
@@ -153,7 +158,8 @@ int process(const QStringList& args) {
         return fail("process", QStringLiteral("give one input and one output file"));
     const QString suffix = QFileInfo(files[0]).suffix().toLower();
     if (QFileInfo(files[1]).suffix().toLower() != suffix)
-        return fail("process", QStringLiteral("the output is written in the input's type (.%1)").arg(suffix));
+        return fail("process",
+                    QStringLiteral("the output is written in the input's type (.%1)").arg(suffix));
     if (suffix == QLatin1String("dat"))
         return processDat(files[0], files[1], steps);
     if (suffix == QLatin1String("noa"))
@@ -163,9 +169,9 @@ int process(const QStringList& args) {
     return fail("process", QStringLiteral("%1 is not a .DAT, .NOA or .NSC picture").arg(files[0]));
 }
 
-const ToolCommandRegistration kProcess({"process", "IN OUT [--smooth] [--edge] [--median] [--invert] [--contrast FILE.PCF]",
-                                        "filter a .DAT, .NOA or .NSC picture in the order given",
-                                        &process});
+const ToolCommandRegistration
+    kProcess({"process", "IN OUT [--smooth] [--edge] [--median] [--invert] [--contrast FILE.PCF]",
+              "filter a .DAT, .NOA or .NSC picture in the order given", &process});
 
 } // namespace
 

@@ -7,6 +7,7 @@
 
 #include "app/halvex_settings.h"
 #include "platform/halvex_messages.h"
+#include "platform/serial_port.h"
 #include "platform/settings_store.h"
 #include "platform/station_clock.h"
 #include "platform/station_dir.h"
@@ -36,6 +37,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <thread>
 
@@ -103,6 +105,8 @@ struct ReceiveOptions {
     double speed = 1.0;
     long long startedAtMs = 0;
     bool streamClock = false;
+    // The device behind the port, as the settings and the environment name it.
+    QString devicePath;
 };
 
 class HeadlessReceiver {
@@ -141,6 +145,8 @@ private:
     polar::AutoOptions m_auto;
     QStringList m_reportedMissing;
     long long m_lastOffer = 0;
+    // A reception ended because the interface gave no data at all.
+    bool m_endedWithoutData = false;
     std::chrono::steady_clock::time_point m_lastOfferReal{};
 };
 
@@ -152,6 +158,7 @@ bool HeadlessReceiver::startGeo() {
                   .arg(halvex::msg::table().text(halvex::msg::kNoScheduleEntries)));
     receiver::GeoWorkerSettings ws;
     ws.link.portIndex = m_options.portIndex;
+    ws.link.devicePath = m_options.devicePath;
     ws.link.input = static_cast<receiver::ReceiverInput>(std::clamp(h.geostationaryInput, 0, 2));
     ws.link.channelMode =
         static_cast<receiver::GeoChannelMode>(std::clamp(h.geostationaryChannel, 0, 2));
@@ -180,6 +187,7 @@ bool HeadlessReceiver::startPolar() {
     polar::PolarReceptionSettings s;
     polar::PolarDecoderSettings& d = s.decoder;
     d.link.portIndex = m_options.portIndex;
+    d.link.devicePath = m_options.devicePath;
     d.link.levelControl = h.autoLevelSet != 0;
     d.link.clock = [] { return QDateTime::fromMSecsSinceEpoch(platform::stationClockMs()).time(); };
     d.sharedPort = m_options.geo;
@@ -275,7 +283,8 @@ bool HeadlessReceiver::startPolar() {
     events.saveFailed = [](const QString& path) {
         event(QStringLiteral("skipped: %1 could not be written").arg(path));
     };
-    events.noData = [] {
+    events.noData = [this] {
+        m_endedWithoutData = true;
         event(QStringLiteral("no data: %1")
                   .arg(halvex::msg::table().text(halvex::msg::kNoDataPresent)));
     };
@@ -308,6 +317,7 @@ void HeadlessReceiver::pollGeo() {
         // The port could not be opened or gave nothing at all.
         event(QStringLiteral("no data: geostationary: %1")
                   .arg(halvex::msg::table().text(halvex::msg::kNoDataPresent)));
+        m_endedWithoutData = true;
         m_geo->stop();
         m_geo.reset();
         return;
@@ -427,19 +437,45 @@ int HeadlessReceiver::run() {
     // seen when the clock runs faster than real time.
     const auto interval = std::chrono::microseconds(
         std::max<long long>(5000, static_cast<long long>(250000.0 / m_options.speed)));
+    bool nothingLeft = false;
     while (!g_stopRequested.load()) {
         const long long now = platform::stationClockSeconds();
         if (m_options.duration > 0 && now >= end)
             break;
         pollGeo();
         pollPolar(now);
-        if (!m_geo && !m_polar.running())
+        if (!m_geo && !m_polar.running()) {
+            nothingLeft = true;
             break;
+        }
         std::this_thread::sleep_for(interval);
     }
     stop();
-    event(g_stopRequested.load() ? QStringLiteral("stopped") : QStringLiteral("ended"));
+    if (g_stopRequested.load()) {
+        event(QStringLiteral("stopped"));
+        return 0;
+    }
+    // A station whose receptions all ended for want of data has failed: its
+    // exit status says so, and a service manager starts it again later.
+    if (nothingLeft && m_endedWithoutData) {
+        event(QStringLiteral("ended: no reception left running"));
+        return 1;
+    }
+    event(QStringLiteral("ended"));
     return 0;
+}
+
+// The receiver interface's port must open before a station is worth starting:
+// a device that is missing, busy or not ours ends the run at once with a
+// failure status, so that a service manager tries again later.
+bool portOpens(const ReceiveOptions& o) {
+    platform::SerialPort probe;
+    if (probe.open(o.devicePath))
+        return true;
+    std::fprintf(stderr, "halvex-tool receive: cannot open %s (%s): %s\n",
+                 qPrintable(platform::comPortName(o.portIndex)), qPrintable(o.devicePath),
+                 std::strerror(probe.lastError()));
+    return false;
 }
 
 int receive(const QStringList& args) {
@@ -526,6 +562,10 @@ int receive(const QStringList& args) {
     const auto& here = settings.locations[static_cast<std::size_t>(
         std::clamp(settings.locationIndex, 0, int(settings.locations.size()) - 1))];
     SkorvalSetUserLocation(here.latitude, here.longitude);
+
+    o.devicePath = platform::serialDevicePath(o.portIndex, &store);
+    if (!portOpens(o))
+        return 1;
 
     std::signal(SIGINT, requestStop);
     std::signal(SIGTERM, requestStop);
