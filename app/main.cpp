@@ -5,6 +5,7 @@
 
 #include "platform/station_clock.h"
 #include "platform/station_dir.h"
+#include "platform/ui/window_look.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -13,11 +14,11 @@ int main(int argc, char** argv) {
     QApplication qapp(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Kelmorth"));
     QApplication::setApplicationName(QString::fromLatin1(app::kHalvexTitle));
-    QApplication::setApplicationDisplayName(QStringLiteral("Halvex"));
-    if (!platform::StationDir::initialise(QApplication::arguments())) {
-        QMessageBox::critical(nullptr, QStringLiteral("Halvex"),
-                              QStringLiteral("The station directory %1 cannot be created.")
-                                  .arg(platform::StationDir::choose(QApplication::arguments())));
+    // No display name: the window system would append it to every title, and
+    // the titles are the program's own ("Kelmorth Halvex for Windows - ...").
+    platform::installWindowLook(qapp, platform::programIcon(QColor(250, 200, 40)));
+    if (QString error; !platform::StationDir::initialise(QApplication::arguments(), &error)) {
+        QMessageBox::critical(nullptr, QStringLiteral("Halvex"), error);
         return 1;
     }
     platform::StationDir::seed(platform::StationDir::productDataDir());
@@ -28,6 +29,7 @@ int main(int argc, char** argv) {
     app::CHalvexApp halvex(qapp);
     if (!halvex.InitInstance())
         return 1;
+    halvex.offerFreshElements();
     qapp.exec();
     return halvex.ExitInstance();
 }

@@ -3,6 +3,8 @@
 #include "imaging/overlay_mask.h"
 
 #include "dat_file.h"
+#include "geo/dat_file.h"
+#include "platform/station_dir.h"
 
 #include <QFile>
 
@@ -12,7 +14,10 @@
 
 namespace anim {
 
-Sequence::Sequence() : m_dir(QDir::current()) {}
+// A sequence not yet saved keeps its frames in the station directory: the
+// working directory is wherever the program happened to be started (the
+// installation folder, from a desktop menu).
+Sequence::Sequence() : m_dir(platform::StationDir::path()) {}
 
 FrameRing Sequence::ring() const {
     return FrameRing{m_settings.maxImages, m_settings.currentImages, m_settings.startImage};

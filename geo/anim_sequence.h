@@ -44,7 +44,7 @@ public:
     ReceptionTimes& times() { return m_times; }
     const ReceptionTimes& times() const { return m_times; }
 
-    // The directory of the sequence file; the current directory before the
+    // The directory of the sequence file; the station directory before the
     // sequence has one.
     void setDirectory(const QDir& dir) { m_dir = dir; }
     const QDir& directory() const { return m_dir; }

@@ -7,7 +7,7 @@ namespace halvex::cmd {
 
 // File menu
 inline constexpr int kLoadConfiguration = 32859;
-inline constexpr int kSaveConfiguration = 32857;
+inline constexpr int kSaveConfiguration = 32850;
 inline constexpr int kImageManager = 32923;
 inline constexpr int kNewSequence = 32797;
 inline constexpr int kNewTrackingWindow = 32853;
@@ -20,6 +20,9 @@ inline constexpr int kScheduleGeo = 32839;
 inline constexpr int kSchedulePolar = 32840;
 inline constexpr int kAutoSaveGeo = 32841;
 inline constexpr int kAutoSavePolar = 32842;
+// The toolbar's twins of Auto Save > Polar and Schedule > Polar.
+inline constexpr int kReceivePolarSchedule = 32855;
+inline constexpr int kEditPolarSchedule = 32857;
 inline constexpr int kReceptionOptions = 32774;
 inline constexpr int kLevels = 32913;
 inline constexpr int kPortTest = 32928;

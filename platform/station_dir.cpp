@@ -41,10 +41,21 @@ QString StationDir::choose(const QStringList& arguments) {
     return QDir::cleanPath(QDir(dir).absolutePath());
 }
 
-bool StationDir::initialise(const QStringList& arguments) {
+bool StationDir::initialise(const QStringList& arguments, QString* error) {
     const QString dir = choose(arguments);
-    if (!QDir().mkpath(dir))
+    // A directory named on the command line is one the user means to use: a
+    // mistyped name must not quietly become a new, empty station.
+    if (!homeArgument(arguments).isEmpty() && !QFileInfo(dir).isDir()) {
+        if (error)
+            *error = QStringLiteral("The station directory %1 given with --home does not exist.")
+                         .arg(dir);
         return false;
+    }
+    if (!QDir().mkpath(dir)) {
+        if (error)
+            *error = QStringLiteral("The station directory %1 cannot be created.").arg(dir);
+        return false;
+    }
     setPath(dir);
     qputenv("KELMORTH_HOME", QFile::encodeName(dir));
     return true;

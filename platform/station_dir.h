@@ -22,8 +22,10 @@ public:
 
     // Chooses, creates and remembers the directory, and exports KELMORTH_HOME so
     // that the orbit library and child processes use the same one. Call once at
-    // start-up, before any thread starts. Returns false when it cannot be made.
-    static bool initialise(const QStringList& arguments);
+    // start-up, before any thread starts. A directory given with --home must
+    // exist already; the others are made when missing. Returns false, with the
+    // sentence to show in error, when the directory cannot be had.
+    static bool initialise(const QStringList& arguments, QString* error = nullptr);
 
     // The remembered directory, without a trailing separator. Before initialise()
     // it is whatever choose() gives for no arguments.

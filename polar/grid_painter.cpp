@@ -1,6 +1,7 @@
 #include "grid_painter.h"
 
 #include <QFont>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPen>
@@ -109,7 +110,10 @@ void GridOverlay::paint(QPainter& painter, const QTransform& t, const GridOverla
         painter.save();
         painter.setRenderHint(QPainter::Antialiasing, false);
         const auto [first, last] = drawRange(*m_scan, m_ascending);
-        const QRectF range(half + first, 0.0, last - first + 1, m_pictureRows);
+        const int topRow = m_lastHeldRow >= m_firstHeldRow ? m_firstHeldRow : 0;
+        const int rows =
+            m_lastHeldRow >= m_firstHeldRow ? m_lastHeldRow - m_firstHeldRow + 1 : m_pictureRows;
+        const QRectF range(half + first, topRow, last - first + 1, rows);
         painter.setClipRect(t.mapRect(range), Qt::IntersectClip);
         if (o.outlines) {
             painter.setPen(penOf(o.outlineColour));
@@ -124,12 +128,22 @@ void GridOverlay::paint(QPainter& painter, const QTransform& t, const GridOverla
                 QFont font = painter.font();
                 font.setPixelSize(std::max(1, static_cast<int>(9 * k)));
                 painter.setFont(font);
-                const double w = 25 * k, h = 9 * k;
+                const QFontMetricsF metrics(font, painter.device());
+                const double h = 9 * k;
+                // Labels closer than their own width would print over each
+                // other: the first of such a pair is kept, the next left out.
+                std::vector<QRectF> placed;
                 for (const GridLabel& label : lines.labels) {
                     const QPointF at = t.map(QPointF(label.at.x + 0.5, label.at.row + 0.5));
+                    const double w =
+                        std::max(25 * k, metrics.horizontalAdvance(label.text) + 4 * k);
                     // Parallels end at the right edge, meridians sit on the bottom.
                     const QRectF box = label.parallel ? QRectF(at.x() - w, at.y() - h / 2, w, h)
                                                       : QRectF(at.x() - w / 2, at.y() - h, w, h);
+                    if (std::any_of(placed.begin(), placed.end(),
+                                    [&box](const QRectF& other) { return other.intersects(box); }))
+                        continue;
+                    placed.push_back(box);
                     painter.fillRect(box, Qt::white);
                     painter.setPen(Qt::black);
                     painter.drawText(box, Qt::AlignCenter, label.text);

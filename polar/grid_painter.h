@@ -42,6 +42,12 @@ public:
     void setGrid(const GridFrame& frame, const GridTable& table, int satelliteType, bool ascending,
                  int gridX, int gridY, int labelRow);
     void clear();
+    // The rows that hold lines; nothing is drawn over the empty rest of the
+    // picture space. Without a call, every row.
+    void setHeldRows(int firstRow, int lastRow) {
+        m_firstHeldRow = firstRow;
+        m_lastHeldRow = lastRow;
+    }
     bool ready() const { return m_frame.calculated && m_scan; }
     // The decoded outline map; shared by the overlays of one program.
     void setOutlineMap(const QByteArray* map) {
@@ -70,6 +76,8 @@ private:
     bool m_ascending = false;
     int m_gridX = 0, m_gridY = 0, m_labelRow = 0;
     int m_pictureRows = 2400;
+    int m_firstHeldRow = 0;
+    int m_lastHeldRow = -1;
     const QByteArray* m_map = nullptr;
     // Cached per half (index 0 for column 0, 1 for 1040).
     std::optional<bool> m_gridKey[2];

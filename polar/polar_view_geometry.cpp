@@ -20,6 +20,13 @@ PolarViewGeometry::PolarViewGeometry(int satelliteType) : m_type(geometryOf(sate
 
 void PolarViewGeometry::setSatelliteType(int type) {
     m_type = geometryOf(type).type;
+    setShownRows(m_firstRow, m_rowCount);
+}
+
+void PolarViewGeometry::setShownRows(int firstRow, int count) {
+    const int height = pictureHeight();
+    m_firstRow = std::clamp(firstRow, 0, height - 1);
+    m_rowCount = count <= 0 ? 0 : std::min(count, height - m_firstRow);
 }
 
 void PolarViewGeometry::setZoom(int zoom) {
@@ -31,7 +38,8 @@ void PolarViewGeometry::setZoom(int zoom) {
 // quarter twice, then a half, 1 and 2; Okean's 1200-pixel lines run from a half.
 PolarViewGeometry::Scale PolarViewGeometry::columnScale(int zoom) const {
     static constexpr Scale kNoaaScales[kPolarZoomSteps] = {{1, 4}, {1, 2}, {1, 1}, {2, 1}, {4, 1}};
-    static constexpr Scale kMeteorScales[kPolarZoomSteps] = {{1, 4}, {1, 4}, {1, 2}, {1, 1}, {2, 1}};
+    static constexpr Scale kMeteorScales[kPolarZoomSteps] = {
+        {1, 4}, {1, 4}, {1, 2}, {1, 1}, {2, 1}};
     static constexpr Scale kOkeanScales[kPolarZoomSteps] = {{1, 2}, {1, 2}, {1, 1}, {2, 1}, {4, 1}};
     const int z = std::clamp(zoom, 0, kPolarZoomSteps - 1);
     switch (m_type) {
@@ -61,7 +69,7 @@ int PolarViewGeometry::zoomedWidth(int zoom) const {
 
 int PolarViewGeometry::zoomedHeight(int zoom) const {
     const Scale s = rowScale(zoom);
-    return pictureHeight() * s.num / s.den;
+    return std::max(1, shownRowCount() * s.num / s.den);
 }
 
 int PolarViewGeometry::zoomColumn(int column) const {
@@ -71,7 +79,7 @@ int PolarViewGeometry::zoomColumn(int column) const {
 
 int PolarViewGeometry::zoomRow(int row) const {
     const Scale s = rowScale(m_zoom);
-    return static_cast<int>(floorDiv(static_cast<long long>(row) * s.num, s.den));
+    return static_cast<int>(floorDiv(static_cast<long long>(row - firstShownRow()) * s.num, s.den));
 }
 
 int PolarViewGeometry::columnAt(int zoomedX) const {
@@ -81,7 +89,8 @@ int PolarViewGeometry::columnAt(int zoomedX) const {
 
 int PolarViewGeometry::rowAt(int zoomedY) const {
     const Scale s = rowScale(m_zoom);
-    return static_cast<int>(floorDiv(static_cast<long long>(zoomedY) * s.den, s.num));
+    return firstShownRow() +
+           static_cast<int>(floorDiv(static_cast<long long>(zoomedY) * s.den, s.num));
 }
 
 int PolarViewGeometry::heldHeight(int lineCount, int minHeight) const {
@@ -109,7 +118,7 @@ PicturePoint PolarViewGeometry::windowToPicture(int wx, int wy, int scrollX, int
 
 bool PolarViewGeometry::contains(PicturePoint p) const {
     return p.x >= sourceFirstColumn() && p.x < sourceFirstColumn() + sourceColumns() && p.y >= 0 &&
-           p.y < pictureHeight();
+           p.y >= firstShownRow() && p.y < firstShownRow() + shownRowCount();
 }
 
 BandTables BandTables::identity() {

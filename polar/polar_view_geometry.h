@@ -39,12 +39,22 @@ public:
 
     // NOAA above zoom 0 shows one 1040-column half: 0 (left) or 1040 (right).
     int shownHalf() const { return m_half; }
-    void setShownHalf(int firstColumn) { m_half = firstColumn >= kNoaaHalfWidth ? kNoaaHalfWidth : 0; }
+    void setShownHalf(int firstColumn) {
+        m_half = firstColumn >= kNoaaHalfWidth ? kNoaaHalfWidth : 0;
+    }
     void swapHalf() { setShownHalf(m_half == 0 ? kNoaaHalfWidth : 0); }
     // Shows one half rather than the whole line.
     bool showsHalf() const { return m_type == kNoaa && m_zoom > 0; }
 
-    // The scroll area at the current zoom (the whole picture height).
+    // The rows shown: a received picture shows its own lines (an ascending
+    // pass's lie at the bottom of the picture space), not the empty rows of the
+    // space around them. A count of 0 shows the whole space, as a reception
+    // window does while lines keep arriving.
+    void setShownRows(int firstRow, int count);
+    int firstShownRow() const { return m_rowCount > 0 ? m_firstRow : 0; }
+    int shownRowCount() const { return m_rowCount > 0 ? m_rowCount : pictureHeight(); }
+
+    // The scroll area at the current zoom (the rows shown).
     int zoomedWidth() const { return zoomedWidth(m_zoom); }
     int zoomedHeight() const { return zoomedHeight(m_zoom); }
     int zoomedWidth(int zoom) const;
@@ -55,7 +65,8 @@ public:
     int sourceColumns() const { return showsHalf() ? kNoaaHalfWidth : pictureWidth(); }
 
     // The zoomed position of a source column (counted from sourceFirstColumn) and
-    // of a picture row; their left or top edge.
+    // of a picture row (counted from the top of the picture space, so that the
+    // first row shown is at 0); their left or top edge.
     int zoomColumn(int column) const;
     int zoomRow(int row) const;
     // The source column and picture row under a zoomed position (rounding down).
@@ -88,6 +99,8 @@ private:
     int m_type;
     int m_zoom = 0;
     int m_half = kNoaaHalfWidth;
+    int m_firstRow = 0;
+    int m_rowCount = 0;
 };
 
 // The half that holds APT channel A: a descending picture keeps the received

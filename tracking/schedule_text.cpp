@@ -101,8 +101,16 @@ void ScheduleEngine::step(std::vector<ScheduleLine>& out) {
                              [](const TaggedPass& a, const TaggedPass& b) {
                                  return a.pass.riseTime < b.pass.riseTime;
                              });
-            if (m_passes.empty())
+            // A schedule that finds nothing says so, on screen and in
+            // SCHEDULE.TXT, rather than ending blank.
+            if (m_passes.empty()) {
+                out.push_back({format("No passes with a maximum elevation of at least %.1lf "
+                                      "degrees in the next %.3lf days",
+                                      m_request.minMaxElevationDeg,
+                                      std::clamp(m_request.lengthDays, 0.0, 28.0)),
+                               kScheduleRed});
                 finish();
+            }
         }
         return;
     }

@@ -4,6 +4,7 @@
 #include "zenolt_settings.h"
 
 #include "platform/station_dir.h"
+#include "platform/ui/window_look.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -14,12 +15,11 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QString::fromLatin1(zenolt::kZenoltSettingsTitle));
     // No display name: the window system would append it to every title, and
     // the main window's title is exactly the product's.
+    platform::installWindowLook(qapp, platform::programIcon(QColor(240, 90, 60)));
     // The station directory is exported before the orbit library first starts,
     // so that halvex and zenolt on one station share one element table.
-    if (!platform::StationDir::initialise(QApplication::arguments())) {
-        QMessageBox::critical(nullptr, QStringLiteral("Zenolt"),
-                              QStringLiteral("The station directory %1 cannot be created.")
-                                  .arg(platform::StationDir::choose(QApplication::arguments())));
+    if (QString error; !platform::StationDir::initialise(QApplication::arguments(), &error)) {
+        QMessageBox::critical(nullptr, QStringLiteral("Zenolt"), error);
         return 1;
     }
     platform::StationDir::seed(platform::StationDir::productDataDir());

@@ -5,12 +5,14 @@
 #include "app/ui/halvex_gps.h"
 #include "app/ui/main_frame.h"
 #include "app/ui/status_bars.h"
+#include "gps/ui/gps_setup_dialog.h"
 #include "tracking/ui/location_dialogs.h"
 #include "tracking/ui/tracking_service.h"
 
 #include <QApplication>
 #include <QLineEdit>
 #include <QSettings>
+#include <QSpinBox>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -65,4 +67,22 @@ TEST(GpsStatus, AFixBecomesTheGpsLocationAndTheBarSaysWhatHappenedToTheClock) {
     app.gps()->showResult(closed);
     EXPECT_EQ(bar->detail(), "No Fix");
     app.ExitInstance();
+}
+
+// The interval of automatic updates is shown in the spin box itself, as the
+// text of the interval it stands on, and stepping moves through the list.
+TEST(GpsStatus, UpdateIntervalShowsItsText) {
+    gps::GpsOptions options;
+    options.autoUpdate = true;
+    options.updateIntervalHours = 6;
+    gps::GpsSetupDialog dialog(options, {}, [] { return false; });
+    QSpinBox* spin = dialog.intervalSpin();
+    EXPECT_EQ(spin->text(), gps::intervalText(6));
+    EXPECT_FALSE(spin->text().isEmpty());
+    spin->stepUp();
+    EXPECT_EQ(spin->text(), gps::intervalText(8));
+    EXPECT_EQ(dialog.options().updateIntervalHours, 8);
+    spin->setValue(0);
+    EXPECT_EQ(spin->text(), gps::intervalText(0));
+    EXPECT_EQ(dialog.options().updateIntervalHours, 0);
 }

@@ -69,8 +69,12 @@ TEST_F(ImageManagerTest, PictureOpenInAWindowCannotBeTouched) {
     for (int i = 0; i < d.files().size(); ++i) {
         d.select(i);
         const bool isOpen = d.selectedFile() == open;
-        for (const char* text : {"Delete", "Rename", "Move"})
+        for (const char* text : {"Delete", "Rename", "Move"}) {
             EXPECT_EQ(button(d, QString::fromLatin1(text))->isEnabled(), !isOpen) << text;
+            // A greyed button says why.
+            EXPECT_EQ(button(d, QString::fromLatin1(text))->toolTip().isEmpty(), !isOpen) << text;
+        }
+        EXPECT_EQ(d.disabledReason().contains(QLatin1String("open in a window")), isOpen);
     }
 }
 

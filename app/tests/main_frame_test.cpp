@@ -9,8 +9,10 @@
 #include "geo/ui/geo_reception.h"
 #include "platform/halvex_commands.h"
 #include "platform/settings_store.h"
+#include "platform/station_dir.h"
 #include "platform/ui/document.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/named_file_dialog.h"
 #include "polar/ui/halvex_noaa_view.h"
 #include "polar/ui/polar_reception.h"
 
@@ -19,6 +21,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QLineEdit>
@@ -27,12 +30,14 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QSettings>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolBar>
 
 #include <gtest/gtest.h>
 
@@ -187,6 +192,52 @@ TEST_F(MainFrameTest, DocumentTypeMenusShowOnlyWhileItsDocumentIsActive) {
     QApplication::processEvents();
     EXPECT_FALSE(probeMenu->menuAction()->isVisible());
     EXPECT_FALSE(close->isVisible());
+}
+
+// File > Save Configuration asks where to save the configuration (it once
+// opened the polar schedule, whose toolbar twin had its number), and the file
+// dialogs start in the station directory, Open's on every kind of picture.
+TEST_F(MainFrameTest, FileCommandsOpenTheirOwnDialogsInTheStationDirectory) {
+    QStringList titles;
+    QStringList directories;
+    QStringList filters;
+    platform::CNamedFileDialog::setAnswerer([&](const platform::CNamedFileDialog& d) {
+        titles << d.title();
+        directories << d.initialDirectory();
+        filters << d.filterList();
+        return std::optional<platform::CNamedFileDialog::Answer>();
+    });
+    frame->updateAllCommands();
+    frame->routeCommand(halvex::cmd::kSaveConfiguration);
+    frame->routeCommand(platform::cmd::kFileOpen);
+    platform::CNamedFileDialog::setAnswerer({});
+    ASSERT_EQ(titles,
+              (QStringList{QStringLiteral("Save Configuration"), QStringLiteral("Open File")}));
+    for (const QString& dir : directories)
+        EXPECT_EQ(QDir::cleanPath(dir), QDir::cleanPath(platform::StationDir::path()));
+    const auto open = platform::parseFilterList(filters[1]);
+    ASSERT_FALSE(open.empty());
+    for (const char* pattern : {"*.DAT", "*.NOA", "*.NSC", "*.ANM"})
+        EXPECT_TRUE(open.front().patterns.contains(QLatin1String(pattern))) << pattern;
+}
+
+// Every toolbar button carries a picture of the program's icon set, drawn at the
+// size asked for (twice the size on a screen of twice the density).
+TEST_F(MainFrameTest, ToolbarButtonsHaveTheirIcons) {
+    int buttons = 0;
+    for (const char* name : {"MainToolbar", "ImageControls"}) {
+        auto* bar = frame->findChild<QToolBar*>(QLatin1String(name));
+        ASSERT_NE(bar, nullptr) << name;
+        for (QAction* a : bar->actions()) {
+            if (a->isSeparator())
+                continue;
+            ++buttons;
+            EXPECT_FALSE(a->icon().isNull()) << qPrintable(a->toolTip());
+            const QPixmap big = a->icon().pixmap(QSize(48, 48));
+            EXPECT_EQ(big.size(), QSize(48, 48)) << qPrintable(a->toolTip());
+        }
+    }
+    EXPECT_GE(buttons, 18);
 }
 
 TEST_F(MainFrameTest, SubsystemMenusArePresentAndEnabled) {

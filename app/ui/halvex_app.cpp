@@ -2,6 +2,7 @@
 
 #include "app/reception_settings.h"
 #include "audio_sources.h"
+#include "element_update_offer.h"
 #include "halvex_configuration.h"
 #include "halvex_gps.h"
 #include "main_frame.h"
@@ -44,6 +45,7 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QPointer>
+#include <QTimer>
 #include <algorithm>
 #include <cstdint>
 
@@ -82,6 +84,10 @@ QString CHalvexApp::programDirectory() const {
 void CHalvexApp::parseCommandLine() {
     const QStringList args = platform::withoutHomeArgument(QApplication::arguments());
     for (qsizetype i = 1; i < args.size(); ++i) {
+        if (args[i] == QLatin1String("--offer-element-update")) {
+            m_offerElementUpdate = true;
+            continue;
+        }
         if (!args[i].startsWith(QLatin1Char('-'))) {
             m_commandLineFile = args[i];
             break;
@@ -356,6 +362,8 @@ bool CHalvexApp::InitInstance() {
     // Date and time texts follow the user's own locale.
     QLocale::setDefault(QLocale::system());
     m_store = std::make_unique<platform::SettingsStore>(QString::fromLatin1(kHalvexTitle));
+    // A station without stored settings is starting for the first time.
+    m_firstStart = !QFileInfo::exists(m_store->fileName());
     m_qapp.setStyleSheet(QStringLiteral("QDialog { background-color: rgb(192, 192, 192); }"));
 
     m_settings = readHalvexSettings(*m_store);
@@ -406,6 +414,13 @@ bool CHalvexApp::InitInstance() {
     m_started = true;
     m_idle.start();
     return true;
+}
+
+void CHalvexApp::offerFreshElements() {
+    // Once the main window is up: a first start's element sets are the ones
+    // shipped, months old by the time anyone installs them.
+    if (m_frame && (m_firstStart || m_offerElementUpdate))
+        QTimer::singleShot(0, m_frame.get(), [this] { offerElementUpdate(*m_frame); });
 }
 
 int CHalvexApp::ExitInstance() {

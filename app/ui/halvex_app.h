@@ -47,6 +47,10 @@ public:
 
     // Start-up in its fixed order; false ends the program.
     bool InitInstance();
+    // After start-up: offers fresh element sets when the database is stale, at
+    // a first start or when --offer-element-update asks (the program's own
+    // start, not a test's).
+    void offerFreshElements();
     // Shut-down: writes every setting back; returns the exit code.
     int ExitInstance();
 
@@ -109,6 +113,10 @@ private:
     // "&New Sequence..." makes a document of this type.
     const platform::DocumentTemplate* m_animTemplate = nullptr;
     QString m_commandLineFile;
+    // Offer fresh element sets at start when the database is stale: asked for
+    // on the command line, or the station's first start.
+    bool m_offerElementUpdate = false;
+    bool m_firstStart = false;
     bool m_started = false;
     QTimer m_idle;
 };

@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QInputDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -57,6 +58,8 @@ CImageManagerDialog::CImageManagerDialog(ImageManagerSettings settings, bool sho
     m_rename = new QPushButton(QStringLiteral("Rename"), this);
     m_move = new QPushButton(QStringLiteral("Move"), this);
     auto* close = new QPushButton(QStringLiteral("Close"), this);
+    m_reason = new QLabel(this);
+    m_reason->setWordWrap(true);
 
     auto* radios = new QHBoxLayout;
     radios->addWidget(m_all);
@@ -67,6 +70,7 @@ CImageManagerDialog::CImageManagerDialog(ImageManagerSettings settings, bool sho
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_list);
     layout->addLayout(radios);
+    layout->addWidget(m_reason);
     layout->addLayout(buttons);
 
     connect(m_all, &QRadioButton::toggled, this, [this] { refill(); });
@@ -87,6 +91,10 @@ QString CImageManagerDialog::selectedFile() const {
     return i >= 0 && i < m_files.size() ? m_files[i] : QString();
 }
 
+QString CImageManagerDialog::disabledReason() const {
+    return m_reason->text();
+}
+
 void CImageManagerDialog::select(int index) {
     m_list->setCurrentIndex(index);
 }
@@ -102,14 +110,24 @@ void CImageManagerDialog::refill() {
 void CImageManagerDialog::updateButtons() {
     const QString file = selectedFile();
     bool enabled = !file.isEmpty();
+    bool open = false;
     if (enabled && m_openPaths) {
-        for (const QString& open : m_openPaths())
-            if (open.compare(file, Qt::CaseInsensitive) == 0)
-                enabled = false;
+        for (const QString& path : m_openPaths())
+            if (path.compare(file, Qt::CaseInsensitive) == 0)
+                open = true;
     }
-    m_delete->setEnabled(enabled);
-    m_rename->setEnabled(enabled);
-    m_move->setEnabled(enabled);
+    enabled = enabled && !open;
+    // Greyed buttons say why: a picture open in a window is left alone.
+    const QString reason =
+        open ? QStringLiteral("This picture is open in a window: close it to delete, rename or "
+                              "move it.")
+             : QString();
+    m_reason->setText(reason);
+    m_reason->setVisible(!reason.isEmpty());
+    for (QPushButton* b : {m_delete, m_rename, m_move}) {
+        b->setEnabled(enabled);
+        b->setToolTip(reason);
+    }
 }
 
 void CImageManagerDialog::deleteSelected() {

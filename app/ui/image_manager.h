@@ -9,6 +9,7 @@
 #include <functional>
 
 class QComboBox;
+class QLabel;
 class QPushButton;
 class QRadioButton;
 
@@ -35,6 +36,7 @@ public:
     bool showDue() const;
     QStringList files() const { return m_files; }
     QString selectedFile() const;
+    QString disabledReason() const;
     void select(int index);
 
     // The buttons' actions (Delete asks first).
@@ -55,6 +57,8 @@ private:
     QPushButton* m_delete = nullptr;
     QPushButton* m_rename = nullptr;
     QPushButton* m_move = nullptr;
+    // Why the buttons are greyed, when they are.
+    QLabel* m_reason = nullptr;
 };
 
 } // namespace app

@@ -8,6 +8,8 @@
 #include "status_bars.h"
 
 #include "platform/halvex_commands.h"
+#include "platform/ui/help_viewer.h"
+#include "platform/ui/named_file_dialog.h"
 #include "platform/settings_store.h"
 #include "platform/station_dir.h"
 #include "platform/ui/document.h"
@@ -18,20 +20,17 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDateTime>
-#include <QDesktopServices>
 #include <QFileInfo>
+#include <QIcon>
 #include <QLabel>
 #include <QLocale>
 #include <QMenuBar>
-#include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QScreen>
 #include <QStatusBar>
-#include <QStyle>
 #include <QTimer>
 #include <QToolBar>
-#include <QUrl>
 #include <QWhatsThis>
 
 namespace app {
@@ -43,28 +42,17 @@ namespace {
 
 const QString kToolbarSection = QStringLiteral("HalvexToolbars");
 
-// The open dialog's filter list, in the order users know it.
+// The open dialog's filter list, in the order users know it, after one entry
+// for every kind of picture the program opens, which the dialog starts on.
 const QString kOpenFilter = QStringLiteral(
+    "All Pictures (*.DAT;*.NOA;*.NSC;*.ANM)|*.DAT;*.NOA;*.NSC;*.ANM|"
     "Geostationary (*.DAT)|*.DAT|NOAA/Polar (*.NOA)|*.NOA|Animation (*.ANM)|*.ANM|"
     "NOAA Section (*.NSC)|*.NSC|Tracking Window (*.TRK)|*.TRK|Configuration File (*.CNF)|*.CNF|"
     "All Files (*.*)|*.*||");
 
-// A small toolbar picture: a short legend on a bevelled square, for the buttons
-// that have no stock picture.
-QIcon legendIcon(const QString& legend) {
-    QPixmap pixmap(24, 24);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setPen(QColor(90, 90, 90));
-    p.setBrush(QColor(230, 230, 230));
-    p.drawRoundedRect(QRect(1, 1, 21, 21), 3, 3);
-    QFont f = p.font();
-    f.setPixelSize(legend.size() > 2 ? 8 : 11);
-    f.setBold(true);
-    p.setFont(f);
-    p.setPen(QColor(0, 0, 128));
-    p.drawText(QRect(1, 1, 21, 21), Qt::AlignCenter, legend);
-    return QIcon(pixmap);
+// A toolbar picture of the program's icon set (SVG, drawn at the size asked for).
+QIcon toolbarIcon(const char* name) {
+    return QIcon(QStringLiteral(":/toolbar/%1.svg").arg(QLatin1String(name)));
 }
 
 } // namespace
@@ -267,10 +255,9 @@ void CMainFrame::buildMenus() {
 }
 
 void CMainFrame::buildToolBars() {
-    QStyle* st = style();
-    auto button = [this](QToolBar* bar, int id, const QIcon& icon, const QString& text) {
+    auto button = [this](QToolBar* bar, int id, const char* icon, const QString& text) {
         QAction* a = commandAction(id);
-        a->setIcon(icon);
+        a->setIcon(toolbarIcon(icon));
         if (a->text().isEmpty())
             a->setText(text);
         a->setToolTip(text);
@@ -279,51 +266,38 @@ void CMainFrame::buildToolBars() {
     m_mainToolBar = new QToolBar(QStringLiteral("Toolbar"), this);
     m_mainToolBar->setObjectName(QStringLiteral("MainToolbar"));
     m_mainToolBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    button(m_mainToolBar, pc::kFileOpen, st->standardIcon(QStyle::SP_DialogOpenButton),
-           QStringLiteral("Open"));
-    button(m_mainToolBar, pc::kFileSave, st->standardIcon(QStyle::SP_DialogSaveButton),
-           QStringLiteral("Save"));
+    button(m_mainToolBar, pc::kFileOpen, "open", QStringLiteral("Open"));
+    button(m_mainToolBar, pc::kFileSave, "save", QStringLiteral("Save"));
     m_mainToolBar->addSeparator();
-    button(m_mainToolBar, pc::kFilePrint, legendIcon(QStringLiteral("Pr")),
-           QStringLiteral("Print"));
+    button(m_mainToolBar, pc::kFilePrint, "print", QStringLiteral("Print"));
     m_mainToolBar->addSeparator();
-    button(m_mainToolBar, hc::kLoadConfiguration,
-           st->standardIcon(QStyle::SP_FileDialogDetailedView),
+    button(m_mainToolBar, hc::kLoadConfiguration, "load-configuration",
            QStringLiteral("Load Configuration"));
     m_mainToolBar->addSeparator();
-    button(m_mainToolBar, hc::kReceiveGeo, st->standardIcon(QStyle::SP_ComputerIcon),
-           QStringLiteral("Receive Geostationary"));
-    button(m_mainToolBar, hc::kReceivePolar, st->standardIcon(QStyle::SP_DriveNetIcon),
-           QStringLiteral("Receive Polar"));
-    button(m_mainToolBar, hc::kNewSequence, st->standardIcon(QStyle::SP_MediaPlay),
-           QStringLiteral("New Animation"));
+    button(m_mainToolBar, hc::kReceiveGeo, "receive-geo", QStringLiteral("Receive Geostationary"));
+    button(m_mainToolBar, hc::kReceivePolar, "receive-polar", QStringLiteral("Receive Polar"));
+    button(m_mainToolBar, hc::kNewSequence, "new-animation", QStringLiteral("New Animation"));
     m_mainToolBar->addSeparator();
-    button(m_mainToolBar, hc::kNewTrackingWindow, st->standardIcon(QStyle::SP_DirHomeIcon),
+    button(m_mainToolBar, hc::kNewTrackingWindow, "new-tracking",
            QStringLiteral("New Tracking Window"));
     m_mainToolBar->addSeparator();
-    button(m_mainToolBar, hc::kPointMode, legendIcon(QStringLiteral("+")), QStringLiteral("Point"));
-    button(m_mainToolBar, hc::kTransectMode, legendIcon(QStringLiteral("/")),
-           QStringLiteral("Transect"));
+    button(m_mainToolBar, hc::kPointMode, "point", QStringLiteral("Point"));
+    button(m_mainToolBar, hc::kTransectMode, "transect", QStringLiteral("Transect"));
     m_mainToolBar->addSeparator();
-    button(m_mainToolBar, pc::kAppAbout, st->standardIcon(QStyle::SP_MessageBoxInformation),
-           QStringLiteral("About"));
-    button(m_mainToolBar, pc::kContextHelp, st->standardIcon(QStyle::SP_TitleBarContextHelpButton),
-           QStringLiteral("Context Help"));
+    button(m_mainToolBar, pc::kAppAbout, "about", QStringLiteral("About"));
+    button(m_mainToolBar, pc::kContextHelp, "context-help", QStringLiteral("Context Help"));
     addToolBar(Qt::TopToolBarArea, m_mainToolBar);
 
     m_imageBar = new QToolBar(QStringLiteral("Image Controls"), this);
     m_imageBar->setObjectName(QStringLiteral("ImageControls"));
     m_imageBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    button(m_imageBar, hc::kImageContrast, legendIcon(QStringLiteral("C")),
-           QStringLiteral("Contrast"));
-    button(m_imageBar, hc::kAutoLimits, legendIcon(QStringLiteral("AL")),
-           QStringLiteral("Auto Limits"));
-    button(m_imageBar, hc::kZoomIn, legendIcon(QStringLiteral("Z+")), QStringLiteral("Zoom In"));
-    button(m_imageBar, hc::kZoomOut, legendIcon(QStringLiteral("Z-")), QStringLiteral("Zoom Out"));
-    button(m_imageBar, hc::kSwapVisibleInfrared, legendIcon(QStringLiteral("V/I")),
+    button(m_imageBar, hc::kImageContrast, "contrast", QStringLiteral("Contrast"));
+    button(m_imageBar, hc::kAutoLimits, "auto-limits", QStringLiteral("Auto Limits"));
+    button(m_imageBar, hc::kZoomIn, "zoom-in", QStringLiteral("Zoom In"));
+    button(m_imageBar, hc::kZoomOut, "zoom-out", QStringLiteral("Zoom Out"));
+    button(m_imageBar, hc::kSwapVisibleInfrared, "swap-halves",
            QStringLiteral("Swap Visible / Infrared"));
-    button(m_imageBar, hc::kMultispectral, legendIcon(QStringLiteral("MS")),
-           QStringLiteral("Multispectral"));
+    button(m_imageBar, hc::kMultispectral, "multispectral", QStringLiteral("Multispectral"));
     addToolBar(Qt::TopToolBarArea, m_imageBar);
 }
 
@@ -496,8 +470,8 @@ void CMainFrame::fileOpen() {
 }
 
 void CMainFrame::openHelp() {
-    const QString index = platform::StationDir::filePath(QStringLiteral("help/index.html"));
-    QDesktopServices::openUrl(QUrl::fromLocalFile(index));
+    platform::showHelp(this, platform::StationDir::filePath(QStringLiteral("help/index.html")),
+                       QStringLiteral("Halvex Help"));
 }
 
 void CMainFrame::storePlacement() {

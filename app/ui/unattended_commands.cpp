@@ -155,14 +155,14 @@ bool UnattendedCommands::onCommand(int id) {
         openImageManager();
         return true;
     case halvex::cmd::kAutoSavePolar:
-    case kReceivePolarSchedule:
+    case halvex::cmd::kReceivePolarSchedule:
         return startSchedule();
     case tracking::cmd::kReceiveAutoPolar:
         return startAutomatic();
     case tracking::cmd::kAutoScheduleOptions:
         return openAutoScheduleOptions();
     case halvex::cmd::kSchedulePolar:
-    case kEditPolarSchedule: {
+    case halvex::cmd::kEditPolarSchedule: {
         polar::PolarScheduleDefaults d;
         d.ascendingPass = m_settings.ascendingPass != 0;
         d.satelliteType = m_settings.polarSat;
@@ -185,11 +185,11 @@ bool UnattendedCommands::onUpdateCommand(platform::CommandState& state) {
     switch (state.id) {
     case halvex::cmd::kImageManager:
     case halvex::cmd::kSchedulePolar:
-    case kEditPolarSchedule:
+    case halvex::cmd::kEditPolarSchedule:
         state.enabled = true;
         return true;
     case halvex::cmd::kAutoSavePolar:
-    case kReceivePolarSchedule:
+    case halvex::cmd::kReceivePolarSchedule:
         state.enabled = !m_polar.isRunning();
         return true;
     case tracking::cmd::kAutoScheduleOptions:

@@ -25,12 +25,6 @@ class MdiFrame;
 
 namespace app {
 
-// "Receive Polar images according to the current schedule" (the toolbar's
-// twin of Auto Save > Polar).
-inline constexpr int kReceivePolarSchedule = 32855;
-// "Enter or edit Polar schedule" (the toolbar's twin of Schedule > Polar).
-inline constexpr int kEditPolarSchedule = 32857;
-
 class UnattendedCommands {
 public:
     UnattendedCommands(HalvexSettings& settings, polar::CPolarReception& polar,

@@ -1,5 +1,7 @@
 #include "geo/anim_sequence.h"
 
+#include "platform/station_dir.h"
+
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -61,6 +63,34 @@ private:
 };
 
 } // namespace
+
+// A sequence not yet saved writes its frames into the station directory, not
+// into the directory the program was started from.
+TEST(AnimSequenceFrames, UnsavedSequenceKeepsItsFramesInTheStationDirectory) {
+    QTemporaryDir station;
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(station.isValid() && elsewhere.isValid());
+    const QString previousStation = platform::StationDir::path();
+    const QString previousCurrent = QDir::currentPath();
+    platform::StationDir::setPath(station.path());
+    ASSERT_TRUE(QDir::setCurrent(elsewhere.path()));
+
+    anim::Sequence seq;
+    seq.settings().overlayName = anim::kNoFile;
+    seq.settings().keepInMemory = false;
+    seq.settings().saveName = "D2";
+    const auto added = seq.addReceivedImage(picture(7), "D2", 0, "pic 7");
+
+    QDir::setCurrent(previousCurrent);
+    platform::StationDir::setPath(previousStation);
+    ASSERT_EQ(added, anim::AddResult::Added);
+    EXPECT_EQ(seq.directory().absolutePath(), QDir(station.path()).absolutePath());
+    EXPECT_TRUE(QFile::exists(station.filePath(QStringLiteral("D2000.DAT"))));
+    EXPECT_TRUE(QDir(elsewhere.path()).entryList(QDir::Files).isEmpty());
+    const auto* frame = seq.frame(0);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ((*frame)[0], 7);
+}
 
 TEST(AnimRing, NavigationTable) {
     const anim::FrameRing full{3, 3, 2};

@@ -72,17 +72,11 @@ GpsSetupDialog::GpsSetupDialog(const GpsOptions& options,
     auto* autoRow = new QHBoxLayout;
     m_auto = new QCheckBox(QStringLiteral("Update Automatically"), this);
     m_auto->setChecked(options.autoUpdate);
-    m_interval = new QSpinBox(this);
+    m_interval = new IntervalSpinBox(this);
     m_interval->setRange(0, static_cast<int>(kUpdateIntervals.size()) - 1);
     m_interval->setValue(intervalPosition(options.updateIntervalHours));
-    // The spin only steps through the positions; its own number is not shown.
-    m_interval->setButtonSymbols(QAbstractSpinBox::UpDownArrows);
-    m_interval->setFixedWidth(m_interval->sizeHint().height() + 4);
-    m_interval->setStyleSheet(QStringLiteral("QSpinBox { color: transparent; }"));
-    m_intervalText = new QLabel(this);
     autoRow->addWidget(m_auto);
-    autoRow->addWidget(m_interval);
-    autoRow->addWidget(m_intervalText, 1);
+    autoRow->addWidget(m_interval, 1);
     layout->addLayout(autoRow);
 
     m_updateNow = new QPushButton(QStringLiteral("Update Now"), this);
@@ -106,6 +100,28 @@ GpsSetupDialog::GpsSetupDialog(const GpsOptions& options,
     refresh();
 }
 
+QString IntervalSpinBox::textFromValue(int position) const {
+    return intervalText(kUpdateIntervals[static_cast<std::size_t>(
+        std::clamp(position, 0, static_cast<int>(kUpdateIntervals.size()) - 1))]);
+}
+
+int IntervalSpinBox::valueFromText(const QString& text) const {
+    for (std::size_t i = 0; i < kUpdateIntervals.size(); ++i) {
+        if (intervalText(kUpdateIntervals[i]) == text)
+            return static_cast<int>(i);
+    }
+    return value();
+}
+
+QValidator::State IntervalSpinBox::validate(QString& text, int&) const {
+    // The texts are chosen with the arrows, not typed.
+    for (const int hours : kUpdateIntervals) {
+        if (intervalText(hours) == text)
+            return QValidator::Acceptable;
+    }
+    return QValidator::Intermediate;
+}
+
 int GpsSetupDialog::comPort() const {
     const int id = m_ports->checkedId();
     return id < 1 ? 2 : id;
@@ -114,9 +130,6 @@ int GpsSetupDialog::comPort() const {
 void GpsSetupDialog::refresh() {
     const bool on = m_auto->isChecked();
     m_interval->setEnabled(on);
-    m_intervalText->setEnabled(on);
-    m_intervalText->setText(intervalText(kUpdateIntervals[static_cast<std::size_t>(
-        std::clamp(m_interval->value(), 0, static_cast<int>(kUpdateIntervals.size()) - 1))]));
     m_updateNow->setEnabled(!(m_updating && m_updating()));
 }
 

@@ -3,15 +3,14 @@
 // "Update Now". Owned by the user-interface thread.
 
 #include <QDialog>
+#include <QSpinBox>
 
 #include <array>
 #include <functional>
 
 class QButtonGroup;
 class QCheckBox;
-class QLabel;
 class QPushButton;
-class QSpinBox;
 
 namespace gps {
 
@@ -27,6 +26,18 @@ constexpr std::array<int, 10> kUpdateIntervals{0, 1, 2, 3, 4, 6, 8, 12, 24, 48};
 // "Every 30 minutes", "Every hour", "Every %d hours".
 QString intervalText(int hours);
 
+// Steps through the update intervals and shows each as its text, not as its
+// position in the list.
+class IntervalSpinBox : public QSpinBox {
+public:
+    using QSpinBox::QSpinBox;
+
+protected:
+    QString textFromValue(int position) const override;
+    int valueFromText(const QString& text) const override;
+    QValidator::State validate(QString& text, int& pos) const override;
+};
+
 class GpsSetupDialog : public QDialog {
     Q_OBJECT
 public:
@@ -40,7 +51,6 @@ public:
     QPushButton* updateNowButton() const { return m_updateNow; }
     QCheckBox* autoUpdateBox() const { return m_auto; }
     QSpinBox* intervalSpin() const { return m_interval; }
-    QLabel* intervalLabel() const { return m_intervalText; }
 
 private:
     void refresh();
@@ -52,7 +62,6 @@ private:
     QButtonGroup* m_source;
     QCheckBox* m_auto;
     QSpinBox* m_interval;
-    QLabel* m_intervalText;
     QPushButton* m_updateNow;
 };
 

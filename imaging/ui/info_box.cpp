@@ -2,6 +2,8 @@
 
 #include <QFontDatabase>
 #include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QVBoxLayout>
 
 namespace imaging {
@@ -17,6 +19,27 @@ InfoBox::InfoBox(QWidget* parent) : QDialog(parent, Qt::Tool) {
             QFontMetrics(fixed).horizontalAdvance(QStringLiteral("I=255  T=-888xF")));
         layout->addWidget(l);
     }
+    followPicture();
+}
+
+void InfoBox::followPicture() {
+    QWidget* w = parentWidget();
+    while (w && !qobject_cast<QMdiSubWindow*>(w))
+        w = w->parentWidget();
+    auto* picture = qobject_cast<QMdiSubWindow*>(w);
+    if (!picture || !picture->mdiArea())
+        return;
+    connect(picture->mdiArea(), &QMdiArea::subWindowActivated, this,
+            [this, picture](QMdiSubWindow* active) {
+                if (active == picture) {
+                    if (m_awayWithPicture)
+                        show();
+                    m_awayWithPicture = false;
+                } else if (active && isVisible()) {
+                    hide();
+                    m_awayWithPicture = true;
+                }
+            });
 }
 
 void InfoBox::setLines(const QString& first, const QString& second, const QString& third) {

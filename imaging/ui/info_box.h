@@ -24,7 +24,12 @@ public:
     static QStringList areaLines(int x, int y, int width, int height, int value);
 
 private:
+    // Follows its picture's window: away while another window is in front,
+    // back when its picture is.
+    void followPicture();
+
     QLabel* m_lines[3];
+    bool m_awayWithPicture = false;
 };
 
 } // namespace imaging

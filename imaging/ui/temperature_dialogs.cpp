@@ -79,12 +79,14 @@ SliceWindow::SliceWindow(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("Slice"));
     setModal(false);
     auto* grid = new QGridLayout;
+    m_unit = new QLabel(QStringLiteral("\u00B0C"), this);
+    grid->addWidget(m_unit, 0, 1);
     for (int s = 0; s < kSlices; ++s) {
         m_boxes[static_cast<std::size_t>(s)] = new CSliceKeyBox(this);
         m_labels[static_cast<std::size_t>(s)] = new QLabel(this);
         m_labels[static_cast<std::size_t>(s)]->setMinimumWidth(40);
-        grid->addWidget(m_boxes[static_cast<std::size_t>(s)], s, 0);
-        grid->addWidget(m_labels[static_cast<std::size_t>(s)], s, 1);
+        grid->addWidget(m_boxes[static_cast<std::size_t>(s)], s + 1, 0);
+        grid->addWidget(m_labels[static_cast<std::size_t>(s)], s + 1, 1);
     }
     auto* setupButton = new QPushButton(QStringLiteral("Setup"), this);
     auto* closeButton = new QPushButton(QStringLiteral("Close"), this);
@@ -99,6 +101,7 @@ SliceWindow::SliceWindow(QWidget* parent) : QDialog(parent) {
 
 void SliceWindow::setKey(const SliceKey& key, const CColourTable& table, bool fahrenheit) {
     m_fahrenheit = fahrenheit;
+    m_unit->setText(fahrenheit ? QStringLiteral("\u00B0F") : QStringLiteral("\u00B0C"));
     for (int s = 0; s < kSlices; ++s) {
         const int level = key.keyLevel[static_cast<std::size_t>(s)];
         const ColourEntry& e = table[std::max(level, 0)];

@@ -67,6 +67,8 @@ private:
 
     std::array<CSliceKeyBox*, kSlices> m_boxes{};
     std::array<QLabel*, kSlices> m_labels{};
+    // The unit of the boundaries beside the boxes.
+    QLabel* m_unit = nullptr;
     bool m_fahrenheit = false;
 };
 

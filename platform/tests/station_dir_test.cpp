@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -32,6 +33,32 @@ TEST(StationDir, ChoiceOrderIsArgumentThenEnvironmentThenXdg) {
     qunsetenv("XDG_DATA_HOME");
     EXPECT_EQ(platform::withoutHomeArgument({"halvex", "--home", "/x", "a.dat"}),
               QStringList({"halvex", "a.dat"}));
+}
+
+// A directory named with --home is taken only when it is there; the one from
+// the environment is made when missing, as a first start needs.
+TEST(StationDir, HomeArgumentMustNameAnExistingDirectory) {
+    QTemporaryDir root;
+    const QByteArray previousEnv = qgetenv("KELMORTH_HOME");
+    const QString previousPath = StationDir::path();
+    const QString missing = root.filePath("typo/station");
+    QString error;
+    EXPECT_FALSE(StationDir::initialise({"halvex-tool", "--home", missing}, &error));
+    EXPECT_FALSE(QFileInfo::exists(missing));
+    EXPECT_TRUE(error.contains(missing)) << qPrintable(error);
+    EXPECT_TRUE(error.contains("does not exist")) << qPrintable(error);
+    EXPECT_FALSE(StationDir::initialise({"halvex-tool", "--home=" + missing}, &error));
+    EXPECT_FALSE(QFileInfo::exists(missing));
+
+    EXPECT_TRUE(StationDir::initialise({"halvex-tool", "--home", root.path()}, &error));
+    EXPECT_EQ(StationDir::path(), QDir::cleanPath(root.path()));
+
+    qputenv("KELMORTH_HOME", QFile::encodeName(root.filePath("fresh")));
+    EXPECT_TRUE(StationDir::initialise({"halvex-tool"}, &error));
+    EXPECT_TRUE(QFileInfo(root.filePath("fresh")).isDir());
+
+    qputenv("KELMORTH_HOME", previousEnv);
+    StationDir::setPath(previousPath);
 }
 
 TEST(StationDir, SeedingCopiesMissingFilesAndNeverOverwrites) {

@@ -4,6 +4,11 @@
 // frame, the main frame and the application, and the first target that handles
 // it wins. Before a menu opens, and while the program is idle for toolbars, each
 // command's update handler decides whether it is enabled, checked and its text.
+//
+// The number is the command's whole identity on that route: two commands with
+// one number reach whichever handler is asked first. Every command number of
+// the programs is therefore declared in a namespace named cmd (this one,
+// halvex::cmd, tracking::cmd, ...), and no two commands share one.
 
 #include <QString>
 

@@ -1,7 +1,10 @@
 #include "named_file_dialog.h"
 
+#include "platform/station_dir.h"
+
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 namespace platform {
 
@@ -26,7 +29,9 @@ std::vector<FileFilter> parseFilterList(const QString& filterList) {
 CNamedFileDialog::CNamedFileDialog(Mode mode, const QString& title, const QString& defaultExtension,
                                    const QString& filterList, const QString& initialDirectory)
     : m_mode(mode), m_title(title), m_defaultExtension(defaultExtension), m_filterList(filterList),
-      m_initialDirectory(initialDirectory) {}
+      // The pictures, schedules and sequences live in the station directory; the
+      // working directory is wherever the program was started from.
+      m_initialDirectory(initialDirectory.isEmpty() ? StationDir::path() : initialDirectory) {}
 
 void CNamedFileDialog::setAnswerer(Answerer a) {
     answerer() = std::move(a);
@@ -55,7 +60,11 @@ bool CNamedFileDialog::exec(QWidget* parent) {
         for (const QString& p : f.patterns)
             both << p.toLower() << p.toUpper();
         both.removeDuplicates();
-        filters << QStringLiteral("%1 (%2)").arg(f.text, both.join(QLatin1Char(' ')));
+        // The entry's own "(*.DAT)" gives way to the patterns actually matched.
+        static const QRegularExpression kPatternsShown(QStringLiteral(R"(\s*\([^()]*\)\s*$)"));
+        QString text = f.text;
+        text.remove(kPatternsShown);
+        filters << QStringLiteral("%1 (%2)").arg(text, both.join(QLatin1Char(' ')));
     }
     dialog.setNameFilters(filters);
     if (m_filterIndex >= 0 && m_filterIndex < filters.size())

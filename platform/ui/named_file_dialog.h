@@ -37,6 +37,9 @@ public:
     // The zero-based filter entry the user chose.
     int filterIndex() const { return m_filterIndex; }
     QString title() const { return m_title; }
+    // The directory shown first: the one given, else the station directory.
+    QString initialDirectory() const { return m_initialDirectory; }
+    QString filterList() const { return m_filterList; }
 
     // Tests answer dialogs without showing them: the answerer gets the dialog
     // (title, filters) and returns the chosen path and filter index, or nothing

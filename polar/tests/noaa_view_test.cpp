@@ -85,7 +85,9 @@ TEST_F(NoaaViewTest, OpensOnChannelAHalfAndZoomsSwapsAndComposes) {
         EXPECT_EQ(view->zoom(), 0);
         view->setZoom(1);
         EXPECT_EQ(view->geometry().zoomedWidth(), 520);
-        EXPECT_EQ(view->geometry().zoomedHeight(), 1200);
+        // The picture's own 300 lines at a half, not the empty picture space.
+        EXPECT_EQ(view->geometry().zoomedHeight(), 150);
+        EXPECT_EQ(view->geometry().firstShownRow(), ascending ? 2100 : 0);
         // Channel A's grey is what the half in view shows.
         const int aRow = ascending ? 2399 : 0;
         EXPECT_EQ(view->document()->GetPixel(view->shownHalf() + 5, aRow), 60);

@@ -19,11 +19,11 @@ TEST(PolarViewGeometry, ZoomTablesOfTheThreeSatelliteTypes) {
         int height;
     };
     const Row rows[] = {
-        {kNoaa, 0, 520, 600},     {kNoaa, 1, 520, 1200},     {kNoaa, 2, 1040, 2400},
-        {kNoaa, 3, 2080, 4800},   {kNoaa, 4, 4160, 9600},    {kMeteor, 0, 600, 600},
-        {kMeteor, 1, 600, 1200},  {kMeteor, 2, 1200, 2400},  {kMeteor, 3, 2400, 4800},
-        {kMeteor, 4, 4800, 9600}, {kOkean, 0, 600, 600},     {kOkean, 1, 600, 2400},
-        {kOkean, 2, 1200, 4800},  {kOkean, 3, 2400, 9600},   {kOkean, 4, 4800, 19200},
+        {kNoaa, 0, 520, 600},     {kNoaa, 1, 520, 1200},    {kNoaa, 2, 1040, 2400},
+        {kNoaa, 3, 2080, 4800},   {kNoaa, 4, 4160, 9600},   {kMeteor, 0, 600, 600},
+        {kMeteor, 1, 600, 1200},  {kMeteor, 2, 1200, 2400}, {kMeteor, 3, 2400, 4800},
+        {kMeteor, 4, 4800, 9600}, {kOkean, 0, 600, 600},    {kOkean, 1, 600, 2400},
+        {kOkean, 2, 1200, 4800},  {kOkean, 3, 2400, 9600},  {kOkean, 4, 4800, 19200},
     };
     for (const Row& r : rows) {
         PolarViewGeometry g(r.type);
@@ -68,6 +68,41 @@ TEST(PolarViewGeometry, WindowPointsMapIntoTheShownHalf) {
     // ascending one (turned by 180 degrees).
     EXPECT_EQ(channelAHalf(false), 0);
     EXPECT_EQ(channelAHalf(true), kNoaaHalfWidth);
+}
+
+// A 1342-line ascending pass lies in rows 1058..2399 of the picture space: the
+// window shows those rows and nothing of the empty space above them.
+TEST(PolarViewGeometry, AHeldPictureShowsItsOwnLines) {
+    PolarViewGeometry g(kNoaa);
+    g.setShownRows(2400 - 1342, 1342);
+    const struct {
+        int zoom;
+        int height;
+    } heights[] = {{0, 335}, {1, 671}, {2, 1342}, {3, 2684}, {4, 5368}};
+    for (const auto& h : heights) {
+        g.setZoom(h.zoom);
+        EXPECT_EQ(g.zoomedHeight(), h.height) << "zoom " << h.zoom;
+        EXPECT_EQ(g.zoomRow(1058), 0) << "zoom " << h.zoom;
+        EXPECT_EQ(g.rowAt(0), 1058) << "zoom " << h.zoom;
+    }
+    g.setZoom(2);
+    g.setShownHalf(0);
+    // The window's top left corner is the pass's first line; a point beyond the
+    // last line is outside the picture, one above the first is too.
+    EXPECT_EQ(g.windowToPicture(0, 0, 0, 0, 1040, 1342), (PicturePoint{0, 1058}));
+    EXPECT_TRUE(g.contains({10, 2399}));
+    EXPECT_FALSE(g.contains({10, 1057}));
+    EXPECT_FALSE(g.contains(g.windowToPicture(10, 1342, 0, 0, 1040, 1342)));
+    // A count of 0 shows the whole space again, as a reception window does.
+    g.setShownRows(0, 0);
+    EXPECT_EQ(g.zoomedHeight(), 2400);
+    EXPECT_EQ(g.firstShownRow(), 0);
+    // Rows beyond the space are held to it, whatever is asked.
+    g.setShownRows(2300, 500);
+    EXPECT_EQ(g.shownRowCount(), 100);
+    g.setSatelliteType(kMeteor);
+    EXPECT_EQ(g.firstShownRow(), 2300);
+    EXPECT_EQ(g.shownRowCount(), 100);
 }
 
 TEST(PolarComposite, ChannelAInYellowAndTheOtherInBlue) {
@@ -121,7 +156,7 @@ TEST(PolarElementsForm, RangesDefaultsAndEpochText) {
         double value;
         bool ok;
     } cases[] = {
-        {ElementField::Epoch, 0.5, false},  {ElementField::Epoch, 99367, true},
+        {ElementField::Epoch, 0.5, false},         {ElementField::Epoch, 99367, true},
         {ElementField::Inclination, 180.5, false}, {ElementField::Eccentricity, 1.0, true},
         {ElementField::MeanMotion, 20.01, false},  {ElementField::Decay, -1.0, true},
         {ElementField::Decay, 1.5, false},

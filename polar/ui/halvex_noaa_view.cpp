@@ -64,7 +64,10 @@ CHalvexNOAAView::CHalvexNOAAView(CHalvexNOAADoc* document, QWidget* parent)
             m_normalGeometry = sub->geometry();
             if (!m_placementApplied)
                 fitFrame();
-            if (!m_placementApplied && m_doc->picture().ascending())
+            // An ascending pass fills the picture space from the bottom; a
+            // picture showing its own lines starts at its top (north).
+            if (!m_placementApplied && m_doc->picture().ascending() &&
+                m_geometry.shownRowCount() == m_geometry.pictureHeight())
                 scrollToBottom();
         }
         // A window reopened zoomed in shows its half's channel at once.
@@ -105,6 +108,7 @@ void CHalvexNOAAView::rebuildImage() {
         else
             std::memset(line, 0, static_cast<std::size_t>(p.width()));
     }
+    fitShownRows();
     viewport()->update();
 }
 
@@ -135,6 +139,26 @@ void CHalvexNOAAView::setReceiving(bool on) {
         setMultispectral(false);
         setInterpolation(false);
     }
+    fitShownRows();
+}
+
+void CHalvexNOAAView::fitShownRows() {
+    // While lines arrive the whole picture space is shown (an ascending pass
+    // fills it from the bottom); a picture held shows its own lines only.
+    const polar::PolarPicture& p = m_doc->picture();
+    const bool whole = m_receiving || p.lineCount() <= 0;
+    const int first = whole ? 0 : p.firstStoredRow();
+    const int count = whole ? 0 : p.lineCount();
+    if (m_geometry.firstShownRow() == first &&
+        m_geometry.shownRowCount() == (whole ? m_geometry.pictureHeight() : count))
+        return;
+    // The row at the top of the window stays there.
+    const int topRow =
+        m_geometry.rowAt(scrollPosition().y() - m_geometry.topMargin(viewport()->height()));
+    m_geometry.setShownRows(first, count);
+    updateScrollBars();
+    verticalScrollBar()->setValue(m_geometry.zoomRow(topRow));
+    viewport()->update();
 }
 
 QString CHalvexNOAAView::frameTitle() const {
@@ -301,10 +325,12 @@ QRect CHalvexNOAAView::sourceSpan(const QRect& windowRect, const QRect& pictureR
                               m_geometry.sourceColumns());
     const int c1 = std::clamp(m_geometry.columnAt(windowRect.right() + 1 - pictureRect.left()) + 1,
                               0, m_geometry.sourceColumns());
-    const int r0 = std::clamp(m_geometry.rowAt(windowRect.top() - pictureRect.top()), 0,
-                              m_geometry.pictureHeight());
-    const int r1 = std::clamp(m_geometry.rowAt(windowRect.bottom() + 1 - pictureRect.top()) + 1, 0,
-                              m_geometry.pictureHeight());
+    const int firstRow = m_geometry.firstShownRow();
+    const int endRow = firstRow + m_geometry.shownRowCount();
+    const int r0 =
+        std::clamp(m_geometry.rowAt(windowRect.top() - pictureRect.top()), firstRow, endRow);
+    const int r1 = std::clamp(m_geometry.rowAt(windowRect.bottom() + 1 - pictureRect.top()) + 1,
+                              firstRow, endRow);
     return QRect(c0, r0, c1 - c0, r1 - r0);
 }
 
@@ -331,6 +357,8 @@ QImage CHalvexNOAAView::compositeImage(const QRect& source) const {
 QImage CHalvexNOAAView::interpolatedImage(const QRect& visible, const QRect& pictureRect) const {
     const polar::PolarPicture& p = m_doc->picture();
     const int height = m_geometry.pictureHeight();
+    const int firstRow = m_geometry.firstShownRow();
+    const int shownRows = m_geometry.shownRowCount();
     const double zh = m_geometry.zoomedHeight();
     const int first = m_geometry.sourceFirstColumn();
     const int columns = m_geometry.sourceColumns();
@@ -354,7 +382,7 @@ QImage CHalvexNOAAView::interpolatedImage(const QRect& visible, const QRect& pic
     std::vector<std::uint8_t> vertical(static_cast<std::size_t>(columns));
     std::vector<std::uint8_t> across[2];
     for (int y = 0; y < visible.height(); ++y) {
-        const double sy = (visible.top() + y - pictureRect.top()) * height / zh;
+        const double sy = firstRow + (visible.top() + y - pictureRect.top()) * shownRows / zh;
         const int n = static_cast<int>(std::floor(sy));
         const double t = sy - n;
         for (int band = 0; band < bands; ++band) {
@@ -453,7 +481,8 @@ std::pair<imaging::Histogram, std::uint32_t> CHalvexNOAAView::halfHistogram(int 
                             QSize(m_geometry.zoomedWidth(), m_geometry.zoomedHeight()));
     QRect span = sourceSpan(pictureRect & viewport()->rect(), pictureRect);
     if (span.isEmpty())
-        span = QRect(0, 0, polar::kNoaaHalfWidth, p.height());
+        span =
+            QRect(0, m_geometry.firstShownRow(), polar::kNoaaHalfWidth, m_geometry.shownRowCount());
     for (int r = span.top(); r <= span.bottom(); ++r) {
         const std::span<const std::uint8_t> row = p.row(r);
         if (row.empty() || r < p.firstStoredRow() || r >= p.firstStoredRow() + p.lineCount())

@@ -179,6 +179,8 @@ protected:
 
 private:
     void rebuildImage();
+    // Shows the picture's own lines, or the whole picture space while receiving.
+    void fitShownRows();
     void coloursChanged();
     void updateScrollBars();
     // The source columns [c0, c1) (counted from the first shown column) and rows

@@ -60,8 +60,9 @@ constexpr int kPrintedRows = 1440;
 
 bool CHalvexNOAAView::saveSection(const QString& path, QString* error) {
     const polar::PolarPicture& p = m_doc->picture();
-    const int top = polar::sectionTopRow(scrollPosition().y(), m_geometry.pictureHeight(),
-                                         m_geometry.zoomedHeight());
+    const int top = m_geometry.firstShownRow() + polar::sectionTopRow(scrollPosition().y(),
+                                                                      m_geometry.shownRowCount(),
+                                                                      m_geometry.zoomedHeight());
     const int first = polar::sectionFirstColumn(
         p.satelliteType(), p.ascending(), m_multispectral ? m_savedHalf : m_geometry.shownHalf());
     if (QFileInfo(path).suffix().compare(QLatin1String("bmp"), Qt::CaseInsensitive) == 0) {
@@ -114,7 +115,14 @@ bool CHalvexNOAAView::onCommand(int id) {
         zoomInTo(viewport()->mapFromGlobal(QCursor::pos()));
         return true;
     case hc::kSwapVisibleInfrared:
-        swapHalf();
+        if (m_geometry.showsHalf()) {
+            swapHalf();
+        } else if (m_geometry.satelliteType() == polar::kNoaa) {
+            // Both halves are in view side by side: the other half than the one
+            // last shown alone is brought up on its own.
+            m_geometry.swapHalf();
+            setZoom(1);
+        }
         return true;
     case hc::kMultispectral:
         setMultispectral(!m_multispectral);
@@ -213,7 +221,8 @@ bool CHalvexNOAAView::onUpdateCommand(platform::CommandState& state) {
         state.enabled = zoom() > 0;
         return true;
     case hc::kSwapVisibleInfrared:
-        state.enabled = noaaHalf && !m_multispectral;
+        state.enabled =
+            !m_multispectral && (noaaHalf || m_geometry.satelliteType() == polar::kNoaa);
         return true;
     case hc::kMultispectral:
         state.enabled = noaaHalf && !m_receiving && !m_colours->setColoursOpen();
@@ -289,7 +298,8 @@ QList<QMenu*> CHalvexNOAAView::createMenus(platform::MdiFrame& frame, QWidget* m
                              QStringLiteral("Zoom out from the image"),
                              {QKeySequence(Qt::Key_F10)}));
     window->addAction(action(hc::kSwapVisibleInfrared, QStringLiteral("Swa&p Section"),
-                             QStringLiteral("Show the other half (VIS/IR) of a NOAA image"),
+                             QStringLiteral("Show the other half (VIS/IR) of a NOAA image; with "
+                                            "both halves in view, zoom in on the other one"),
                              {QKeySequence(Qt::Key_F6)}));
     window->addAction(checkable(action(hc::kMultispectral, QStringLiteral("&Multispectral"), {})));
     window->addAction(checkable(action(

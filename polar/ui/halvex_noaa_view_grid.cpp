@@ -18,8 +18,9 @@ void CHalvexNOAAView::createGridOverlay() {
 QTransform CHalvexNOAAView::pictureToWindow() const {
     const QPoint origin = pictureOrigin();
     const double sx = double(m_geometry.zoomedWidth()) / m_geometry.sourceColumns();
-    const double sy = double(m_geometry.zoomedHeight()) / m_geometry.pictureHeight();
-    return QTransform(sx, 0, 0, sy, origin.x() - m_geometry.sourceFirstColumn() * sx, origin.y());
+    const double sy = double(m_geometry.zoomedHeight()) / m_geometry.shownRowCount();
+    return QTransform(sx, 0, 0, sy, origin.x() - m_geometry.sourceFirstColumn() * sx,
+                      origin.y() - m_geometry.firstShownRow() * sy);
 }
 
 void CHalvexNOAAView::paintGrid(QPainter& painter) {
@@ -28,7 +29,13 @@ void CHalvexNOAAView::paintGrid(QPainter& painter) {
     std::vector<int> halves{m_geometry.sourceFirstColumn()};
     if (m_doc->picture().satelliteType() == polar::kNoaa && !m_geometry.showsHalf())
         halves = {0, polar::kNoaaHalfWidth};
+    // Lines and labels stay on the picture: none over the frame around it.
+    painter.save();
+    painter.setClipRect(
+        QRect(pictureOrigin(), QSize(m_geometry.zoomedWidth(), m_geometry.zoomedHeight())),
+        Qt::IntersectClip);
     m_gridOverlay->paint(painter, pictureToWindow(), halves, zoom() > 0);
+    painter.restore();
 }
 
 void CHalvexNOAAView::paintGridOver(QPainter& painter, const QRect& source, const QRectF& target,

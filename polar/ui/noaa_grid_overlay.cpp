@@ -186,6 +186,10 @@ void NoaaGridOverlay::paint(QPainter& painter, const QTransform& t, const std::v
         pic.lineCount() > 0 ? pic.firstStoredRow() + pic.lineCount() - 1 : pic.height() - 1;
     m_painter.setGrid(m_doc->grid().frame, m_doc->grid().table, pic.satelliteType(),
                       pic.ascending(), pic.gridX(), pic.gridY(), labelRow);
+    if (pic.lineCount() > 0)
+        m_painter.setHeldRows(pic.firstStoredRow(), labelRow);
+    else
+        m_painter.setHeldRows(0, -1);
     const GridSettings& s = gridSettings();
     GridOverlayOptions o;
     o.grid = m_gridOn;

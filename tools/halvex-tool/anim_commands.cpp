@@ -6,6 +6,7 @@
 #include "geo/anim_sequence.h"
 #include "imaging/colour_table.h"
 #include "imaging/palette_file.h"
+#include "picture_input.h"
 #include "tool_command.h"
 
 #include <QDir>
@@ -20,10 +21,10 @@ constexpr const char* kAnimate = "animate";
 // The palette named by the option, else the sequence's own (beside the
 // sequence, then in the station directory), else grey.
 bool loadColours(const QString& option, const anim::AnimSettings& settings, const QDir& dir,
-                 CColourTable& table) {
+                 CColourTable& table, QString* error) {
     table.setColourOn(true);
     if (!option.isEmpty())
-        return imaging::loadPaletteFile(option, table);
+        return tool::loadPaletteOption(option, table, error);
     const QString name = QString::fromStdString(settings.paletteName);
     if (name.isEmpty() || name == QLatin1String(anim::kNoFile))
         return true;
@@ -57,6 +58,12 @@ int animate(const QStringList& args) {
     if (files.size() != 2)
         return tool::fail(kAnimate, QStringLiteral("usage: animate FILE.ANM OUT.gif "
                                                    "[--delay MS] [--palette P.PLT]"));
+    // The file's name says what it holds: an animation is written as a GIF only.
+    if (!files[1].endsWith(QLatin1String(".gif"), Qt::CaseInsensitive))
+        return tool::fail(kAnimate,
+                          QStringLiteral("%1: the output must end in .gif (animations are "
+                                         "written as animated GIFs)")
+                              .arg(files[1]));
 
     QString error;
     const auto written = tool::writeSequenceGif(kAnimate, files[0], files[1], palette,
@@ -90,8 +97,8 @@ std::optional<tool::SequenceGif> tool::writeSequenceGif(const char* command, con
     sequence.files().recoverTemporary(sequence.settings().maxImages);
 
     CColourTable table;
-    if (!loadColours(palette, sequence.settings(), sequence.directory(), table))
-        return failed(QStringLiteral("cannot read palette %1").arg(palette));
+    if (!loadColours(palette, sequence.settings(), sequence.directory(), table, &why))
+        return failed(why);
 
     const anim::FrameRing ring = sequence.ring();
     std::vector<std::vector<std::uint8_t>> frames;

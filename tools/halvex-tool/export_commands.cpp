@@ -1,5 +1,6 @@
 #include "export_commands.h"
 
+#include "picture_input.h"
 #include "tool_command.h"
 
 #include "geo/dat_file.h"
@@ -65,7 +66,7 @@ long long titleTime(const QString& title) {
 // its channel's palette, as the picture window's Auto Set would.
 bool readDat(const QString& path, ExportPicture& out, QString* error) {
     geodoc::GeoPicture picture;
-    if (!geodoc::readDatFile(path, picture, nullptr, error))
+    if (!readDatPicture(path, picture, error))
         return false;
     out.width = picture.width();
     out.height = picture.height();
@@ -139,8 +140,8 @@ int runExport(const QStringList& args) {
     if (!type->read(input, picture, &error))
         return fail("export", QStringLiteral("%1: %2").arg(input, error));
     if (!palette.isEmpty()) {
-        if (!imaging::loadPaletteFile(palette, picture.colours))
-            return fail("export", QStringLiteral("%1: not a palette file").arg(palette));
+        if (!loadPaletteOption(palette, picture.colours, &error))
+            return fail("export", error);
         picture.colours.setColourOn(true);
     }
     if (!(png ? writePng(output, picture, &error) : writeBmp(output, picture, &error)))

@@ -2,6 +2,7 @@
 // picture pixel, and the picture drawn with its grid, coastlines and borders.
 
 #include "grid_commands.h"
+#include "picture_input.h"
 #include "tool_command.h"
 
 #include "polar/grid_painter.h"
@@ -27,7 +28,7 @@ struct Gridded {
 // Reads the picture and calculates its grid; says why not when it cannot.
 bool loadGridded(const QString& path, Gridded& out, QString* error) {
     QString why;
-    if (!polar::readNoaFile(path, out.picture, nullptr, &why)) {
+    if (!tool::readNoaPicture(path, out.picture, nullptr, &why)) {
         *error = QStringLiteral("cannot read %1: %2").arg(path, why);
         return false;
     }

@@ -94,10 +94,9 @@ std::unique_ptr<QCoreApplication> makeApplication(int& argc, char** argv) {
 int main(int argc, char** argv) {
     const std::unique_ptr<QCoreApplication> app = makeApplication(argc, argv);
     QStringList args = QCoreApplication::arguments();
-    if (!platform::StationDir::initialise(args)) {
-        std::fprintf(stderr, "halvex-tool: cannot create the station directory %s\n",
-                     qPrintable(platform::StationDir::choose(args)));
-        return 1;
+    if (QString error; !platform::StationDir::initialise(args, &error)) {
+        std::fprintf(stderr, "halvex-tool: %s\n", qPrintable(error));
+        return 2;
     }
     platform::StationDir::seed(platform::StationDir::productDataDir());
     args = platform::withoutHomeArgument(args);

@@ -4,6 +4,7 @@
 // throughput benchmark.
 
 #include "export_commands.h"
+#include "picture_input.h"
 #include "sample_input.h"
 #include "tool_command.h"
 
@@ -238,7 +239,7 @@ int polarInfo(const QStringList& args) {
     polar::PolarPicture picture;
     polar::NoaReadResult r;
     QString error;
-    if (!polar::readNoaFile(path, picture, &r, &error))
+    if (!tool::readNoaPicture(path, picture, &r, &error))
         return tool::fail(kCommand, QStringLiteral("cannot read %1: %2").arg(path, error));
     const char* form = r.form == polar::NoaForm::Current ? "current"
                        : r.form == polar::NoaForm::Older ? "older (1200-byte lines)"
@@ -298,7 +299,7 @@ QString satelliteOfFileName(const QString& path) {
 // writes them, bottom row of the shown picture first, in grey.
 bool readNoaForExport(const QString& path, tool::ExportPicture& out, QString* error) {
     polar::PolarPicture picture;
-    if (!polar::readNoaFile(path, picture, nullptr, error))
+    if (!tool::readNoaPicture(path, picture, nullptr, error))
         return false;
     if (picture.lineCount() == 0) {
         if (error)

@@ -3,6 +3,7 @@
 // order given, for batch work. The result is the same picture the window
 // commands make, written in the type it was read.
 
+#include "picture_input.h"
 #include "tool_command.h"
 
 #include "geo/dat_file.h"
@@ -66,7 +67,7 @@ imaging::PictureFilter filterOf(Step step) {
 int processDat(const QString& in, const QString& out, const std::vector<Step>& steps) {
     geodoc::GeoPicture picture;
     QString error;
-    if (!geodoc::readDatFile(in, picture, nullptr, &error))
+    if (!readDatPicture(in, picture, &error))
         return fail("process", QStringLiteral("cannot read %1: %2").arg(in, error));
     for (Step step : steps) {
         if (step == Step::Contrast)
@@ -85,7 +86,7 @@ int processDat(const QString& in, const QString& out, const std::vector<Step>& s
 int processNoa(const QString& in, const QString& out, const std::vector<Step>& steps) {
     polar::PolarPicture picture;
     QString error;
-    if (!polar::readNoaFile(in, picture, nullptr, &error))
+    if (!readNoaPicture(in, picture, nullptr, &error))
         return fail("process", QStringLiteral("cannot read %1: %2").arg(in, error));
     for (Step step : steps) {
         if (step == Step::Invert) {

@@ -13,6 +13,7 @@
 #include "app/reception_settings.h"
 #include "geo/geo_reception_core.h"
 #include "platform/halvex_messages.h"
+#include "platform/serial_port.h"
 #include "platform/settings_store.h"
 #include "platform/station_clock.h"
 #include "platform/station_dir.h"
@@ -37,6 +38,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <thread>
 
@@ -114,6 +116,8 @@ struct ReceiveOptions {
     bool streamClock = false;
     // The site's directory and options, empty without --site.
     QStringList siteArguments;
+    // The device behind the port, as the settings and the environment name it.
+    QString devicePath;
 };
 
 class HeadlessReceiver {
@@ -147,6 +151,8 @@ private:
     polar::AutoOptions m_auto;
     QStringList m_reportedMissing;
     long long m_lastOffer = 0;
+    // A reception ended because the interface gave no data at all.
+    bool m_endedWithoutData = false;
     std::chrono::steady_clock::time_point m_lastOfferReal{};
 };
 
@@ -182,7 +188,8 @@ bool HeadlessReceiver::startGeo() {
         event(silent ? QStringLiteral("no data: geostationary: %1").arg(noData)
                      : QStringLiteral("geostationary: data again"));
     };
-    events.failed = [](int messageId) {
+    events.failed = [this](int messageId) {
+        m_endedWithoutData = true;
         event(
             QStringLiteral("no data: geostationary: %1").arg(halvex::msg::table().text(messageId)));
     };
@@ -190,6 +197,7 @@ bool HeadlessReceiver::startGeo() {
     if (!m_geo.setAutosave(true))
         event(QStringLiteral("geostationary: %1")
                   .arg(halvex::msg::table().text(halvex::msg::kNoScheduleEntries)));
+    s.devicePath = m_options.devicePath;
     if (!m_geo.start(s))
         return false;
     event(QStringLiteral("geostationary: waiting for start tone"));
@@ -201,6 +209,7 @@ bool HeadlessReceiver::startPolar() {
     polar::PolarReceptionSettings s =
         app::polarSettingsFrom(m_settings, platform::StationDir::path());
     s.decoder.link.portIndex = m_options.portIndex;
+    s.decoder.link.devicePath = m_options.devicePath;
     s.decoder.sharedPort = m_options.geo;
     s.decoder.autosave = true;
     const polar::PolarParameters& p = s.decoder.parameters;
@@ -290,7 +299,8 @@ bool HeadlessReceiver::startPolar() {
     events.saveFailed = [](const QString& path) {
         event(QStringLiteral("skipped: %1 could not be written").arg(path));
     };
-    events.noData = [] {
+    events.noData = [this] {
+        m_endedWithoutData = true;
         event(QStringLiteral("no data: %1")
                   .arg(halvex::msg::table().text(halvex::msg::kNoDataPresent)));
     };
@@ -378,23 +388,49 @@ int HeadlessReceiver::run() {
     // seen when the clock runs faster than real time.
     const auto interval = std::chrono::microseconds(
         std::max<long long>(5000, static_cast<long long>(250000.0 / m_options.speed)));
+    bool nothingLeft = false;
     while (!g_stopRequested.load()) {
         const long long now = platform::stationClockSeconds();
         if (m_options.duration > 0 && now >= end)
             break;
         m_geo.poll();
         pollPolar(now);
-        if (!m_geo.running() && !m_polar.running())
+        if (!m_geo.running() && !m_polar.running()) {
+            nothingLeft = true;
             break;
+        }
         if (m_site)
             m_site->poll(now);
         std::this_thread::sleep_for(interval);
     }
     stop();
-    event(g_stopRequested.load() ? QStringLiteral("stopped") : QStringLiteral("ended"));
     if (m_site)
         m_site->finish(platform::stationClockSeconds());
+    if (g_stopRequested.load()) {
+        event(QStringLiteral("stopped"));
+        return 0;
+    }
+    // A station whose receptions all ended for want of data has failed: its
+    // exit status says so, and a service manager starts it again later.
+    if (nothingLeft && m_endedWithoutData) {
+        event(QStringLiteral("ended: no reception left running"));
+        return 1;
+    }
+    event(QStringLiteral("ended"));
     return 0;
+}
+
+// The receiver interface's port must open before a station is worth starting:
+// a device that is missing, busy or not ours ends the run at once with a
+// failure status, so that a service manager tries again later.
+bool portOpens(const ReceiveOptions& o) {
+    platform::SerialPort probe;
+    if (probe.open(o.devicePath))
+        return true;
+    std::fprintf(stderr, "halvex-tool receive: cannot open %s (%s): %s\n",
+                 qPrintable(platform::comPortName(o.portIndex)), qPrintable(o.devicePath),
+                 std::strerror(probe.lastError()));
+    return false;
 }
 
 int receive(const QStringList& args) {
@@ -502,6 +538,10 @@ int receive(const QStringList& args) {
     const auto& here = settings.locations[static_cast<std::size_t>(
         std::clamp(settings.locationIndex, 0, int(settings.locations.size()) - 1))];
     SkorvalSetUserLocation(here.latitude, here.longitude);
+
+    o.devicePath = platform::serialDevicePath(o.portIndex, &store);
+    if (!portOpens(o))
+        return 1;
 
     std::signal(SIGINT, requestStop);
     std::signal(SIGTERM, requestStop);

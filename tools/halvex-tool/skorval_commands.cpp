@@ -2,6 +2,7 @@
 // look angles, tracking-window pictures and the pass-search benchmark.
 
 #include "skorval_commands.h"
+#include "station_location.h"
 #include "tool_command.h"
 
 #include "skorval/database_actions.h"
@@ -298,11 +299,11 @@ int passes(const QStringList& args) {
             return tool::fail(cmd, QStringLiteral("unknown option %1").arg(option));
         }
     }
-    if (latitude.has_value() != longitude.has_value())
-        return tool::fail(cmd, QStringLiteral("--lat and --lon go together"));
+    const auto here = tool::commandLocation(cmd, latitude, longitude);
+    if (!here)
+        return 2;
     OrbitLibrary& library = OrbitLibrary::instance();
-    if (latitude)
-        library.setUserLocation(*latitude, *longitude);
+    library.setUserLocation(here->latitudeDeg, here->westLongitudeDeg);
     const int slot = findSatellite(cmd, args[0]);
     if (slot < 0)
         return 2;
@@ -339,14 +340,43 @@ int passes(const QStringList& args) {
 
 int look(const QStringList& args) {
     const char* cmd = "look";
-    if (args.size() != 2)
-        return tool::fail(cmd, QStringLiteral("usage: look NAME TIME (TIME: now, seconds since "
-                                              "1970, or 2026-12-14T13:00:00 in UTC)"));
-    const auto time = parseTime(args[1]);
+    const QString usage = QStringLiteral("usage: look NAME TIME [--lat DEG --lon DEG] (TIME: now, "
+                                         "seconds since 1970, or 2026-12-14T13:00:00 in UTC)");
+    std::optional<double> latitude, longitude;
+    QStringList words;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString& a = args[i];
+        if (!a.startsWith(QLatin1String("--"))) {
+            words << a;
+            continue;
+        }
+        if (i + 1 >= args.size())
+            return tool::fail(cmd, QStringLiteral("%1 needs a value").arg(a));
+        const QString& value = args[++i];
+        if (a == QLatin1String("--lat")) {
+            latitude = parseLatitude(value);
+            if (!latitude)
+                return tool::fail(cmd, QStringLiteral("--lat must be -90 to 90 (or 52.2N)"));
+        } else if (a == QLatin1String("--lon")) {
+            longitude = parseLongitude(value);
+            if (!longitude)
+                return tool::fail(cmd, QStringLiteral("--lon must be -180 to 180 degrees west "
+                                                      "(or 0.55E, 12W)"));
+        } else {
+            return tool::fail(cmd, QStringLiteral("unknown option %1\n%2").arg(a, usage));
+        }
+    }
+    if (words.size() != 2)
+        return tool::fail(cmd, usage);
+    const auto time = parseTime(words[1]);
     if (!time)
-        return tool::fail(cmd, QStringLiteral("cannot read the time '%1'").arg(args[1]));
+        return tool::fail(cmd, QStringLiteral("cannot read the time '%1'").arg(words[1]));
+    const auto here = tool::commandLocation(cmd, latitude, longitude);
+    if (!here)
+        return 2;
     OrbitLibrary& library = OrbitLibrary::instance();
-    const int slot = findSatellite(cmd, args[0]);
+    library.setUserLocation(here->latitudeDeg, here->westLongitudeDeg);
+    const int slot = findSatellite(cmd, words[0]);
     if (slot < 0)
         return 2;
     const double t = skorval::dayNumberFromCalendarTime(*time);
@@ -354,7 +384,7 @@ int look(const QStringList& args) {
     const skorval::OrbitPosition p = skorval::propagate(library.state(slot), t);
     std::printf("%s at %s UTC: azimuth %.2f, elevation %.2f; over %.2f%c %.2f%c, %.0f km from "
                 "the Earth's centre\n",
-                qPrintable(args[0]), qPrintable(formatUtc(*time)), a.azimuthDeg, a.elevationDeg,
+                qPrintable(words[0]), qPrintable(formatUtc(*time)), a.azimuthDeg, a.elevationDeg,
                 std::fabs(p.latitudeDeg), p.latitudeDeg >= 0 ? 'N' : 'S', std::fabs(p.longitudeDeg),
                 p.longitudeDeg >= 0 ? 'W' : 'E', p.radiusKm);
     return 0;
@@ -412,12 +442,11 @@ int trackPng(const QStringList& args) {
     }
     if (names.isEmpty() || names.size() > skorval::kSummaryColumns)
         return tool::fail(cmd, QStringLiteral("name one to six satellites"));
-    if (latitude.has_value() != longitude.has_value())
-        return tool::fail(cmd, QStringLiteral("--lat and --lon go together"));
-
+    const auto here = tool::commandLocation(cmd, latitude, longitude);
+    if (!here)
+        return 2;
     OrbitLibrary& library = OrbitLibrary::instance();
-    if (latitude)
-        library.setUserLocation(*latitude, *longitude);
+    library.setUserLocation(here->latitudeDeg, here->westLongitudeDeg);
     int columns[skorval::kSummaryColumns] = {-1, -1, -1, -1, -1, -1};
     for (qsizetype i = 0; i < names.size(); ++i) {
         columns[i] = findSatellite(cmd, names[i]);
@@ -553,7 +582,9 @@ const tool::ToolCommandRegistration kPasses{
      "longitudes west, or 0.55E)",
      passes}};
 const tool::ToolCommandRegistration kLook{
-    {"look", "NAME TIME", "azimuth, elevation and sub-satellite point of a satellite at a time",
+    {"look", "NAME TIME [--lat DEG --lon DEG]",
+     "azimuth, elevation and sub-satellite point of a satellite at a time, seen from the "
+     "station (halvex's location) or the place given",
      look}};
 const tool::ToolCommandRegistration kTrackPng{
     {"track-png",

@@ -3,6 +3,7 @@
 // of an infrared half of a NOAA .NOA picture (its telemetry wedges and the
 // TEMP/POS calibration files), with the reason when there is none.
 
+#include "picture_input.h"
 #include "tool_command.h"
 
 #include "app/halvex_settings.h"
@@ -38,7 +39,7 @@ int checkInside(int x, int y, int width, int height) {
 int datTemperature(const QString& path, int x, int y) {
     geodoc::GeoPicture picture;
     QString error;
-    if (!geodoc::readDatFile(path, picture, nullptr, &error))
+    if (!tool::readDatPicture(path, picture, &error))
         return tool::fail(kCommand, QStringLiteral("cannot read %1: %2").arg(path, error));
     if (const int failed = checkInside(x, y, picture.width(), picture.height()))
         return failed;
@@ -64,9 +65,11 @@ int datTemperature(const QString& path, int x, int y) {
 int noaTemperature(const QString& path, int x, int y) {
     polar::PolarPicture picture;
     QString error;
-    if (!polar::readNoaFile(path, picture, nullptr, &error))
+    if (!tool::readNoaPicture(path, picture, nullptr, &error))
         return tool::fail(kCommand, QStringLiteral("cannot read %1: %2").arg(path, error));
-    if (const int failed = checkInside(x, y, picture.width(), picture.height()))
+    // Y counts the picture's own lines from its top; the rows of the picture
+    // space beyond them hold nothing that was received.
+    if (const int failed = checkInside(x, y, picture.width(), picture.lineCount()))
         return failed;
     if (picture.satelliteType() != polar::kNoaa)
         return tool::fail(kCommand,
@@ -74,7 +77,7 @@ int noaTemperature(const QString& path, int x, int y) {
     const int half = x >= polar::kNoaaHalfWidth ? 1 : 0;
     polar::NoaaCalibration calibration;
     calibration.calibrateHalf(picture, half, platform::StationDir::path());
-    const int value = picture.pixel(x, y);
+    const int value = picture.pixel(x, picture.firstStoredRow() + y);
     if (!calibration.hasTemperatures(half))
         return tool::fail(kCommand, QStringLiteral("half %1 (channel %2): %3")
                                         .arg(half)

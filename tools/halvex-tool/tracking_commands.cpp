@@ -1,5 +1,6 @@
 // halvex-tool commands of the tracking host: the multi schedule as text.
 
+#include "station_location.h"
 #include "tool_command.h"
 
 #include "app/halvex_settings.h"
@@ -71,9 +72,6 @@ int schedule(const QStringList& args) {
     }
     if (names.isEmpty() || names.size() > 6)
         return tool::fail(cmd, QStringLiteral("name one to six satellites\n%1").arg(usage));
-    if (latitude.has_value() != longitude.has_value())
-        return tool::fail(cmd, QStringLiteral("--lat and --lon go together"));
-
     tracking::ScheduleRequest request;
     request.kind = tracking::ScheduleKind::Multi;
     for (qsizetype i = 0; i < names.size(); ++i) {
@@ -84,21 +82,13 @@ int schedule(const QStringList& args) {
         request.satellites[static_cast<std::size_t>(i)] = name.toStdString();
     }
     // halvex's own observer and clock display, as its Schedule window would use them.
+    const auto here = tool::commandLocation(cmd, latitude, longitude);
+    if (!here)
+        return 2;
+    SkorvalSetUserLocation(here->latitudeDeg, here->westLongitudeDeg);
+    request.locationName = here->name.toStdString();
     const platform::SettingsStore store(QString::fromLatin1(app::kHalvexTitle));
-    const app::HalvexSettings settings = app::readHalvexSettings(store);
-    const auto& here = settings.locations[static_cast<std::size_t>(
-        std::clamp(settings.locationIndex, 0, int(settings.locations.size()) - 1))];
-    if (latitude) {
-        SkorvalSetUserLocation(*latitude, *longitude);
-        request.locationName =
-            QString::asprintf("%.2f%c %.2f%c", std::fabs(*latitude), *latitude >= 0 ? 'N' : 'S',
-                              std::fabs(*longitude), *longitude >= 0 ? 'W' : 'E')
-                .toStdString();
-    } else {
-        SkorvalSetUserLocation(here.latitude, here.longitude);
-        request.locationName = here.name.toStdString();
-    }
-    request.localTime = settings.displayLocalTime != 0;
+    request.localTime = app::readHalvexSettings(store).displayLocalTime != 0;
     request.minMaxElevationDeg = minElevation;
     request.lengthDays = days;
     request.startTime = tracking::systemTime();

@@ -179,19 +179,37 @@ TEST_F(ScheduleTest, MultiScheduleMergesTwoSatellitesInRiseOrder) {
     EXPECT_TRUE(engine.stopped());
 }
 
-TEST_F(ScheduleTest, MultiScheduleOfNoDaysListsOnlyTheCollection) {
-    ScheduleRequest request;
-    request.kind = ScheduleKind::Multi;
-    request.satellites = {"NOAA 19", "", "", "", "", ""};
-    request.startTime = kStart;
-    EXPECT_EQ(multiScheduleLog(*m_source, request), "");
-    ScheduleEngine engine(*m_source, request);
-    std::vector<ScheduleLine> shown;
-    for (int tick = 0; tick < 10; ++tick)
-        engine.step(shown);
-    EXPECT_EQ(shown.size(), 2u);
-    EXPECT_TRUE(engine.finished());
-    EXPECT_FALSE(engine.moreEnabled());
+// A schedule that finds no pass (no days asked for, or no pass high enough)
+// ends with a line that says so, on screen and in the file.
+TEST_F(ScheduleTest, MultiScheduleWithoutPassesSaysSo) {
+    const struct {
+        double lengthDays;
+        double minElevationDeg;
+        const char* says;
+    } cases[] = {
+        {0.0, 0.0,
+         "No passes with a maximum elevation of at least 0.0 degrees in the next 0.000 days"},
+        {1.0, 89.9,
+         "No passes with a maximum elevation of at least 89.9 degrees in the next 1.000 days"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.says);
+        ScheduleRequest request;
+        request.kind = ScheduleKind::Multi;
+        request.satellites = {"NOAA 19", "", "", "", "", ""};
+        request.startTime = kStart;
+        request.lengthDays = c.lengthDays;
+        request.minMaxElevationDeg = c.minElevationDeg;
+        EXPECT_EQ(multiScheduleLog(*m_source, request), std::string(c.says) + "\n");
+        ScheduleEngine engine(*m_source, request);
+        std::vector<ScheduleLine> shown;
+        for (int tick = 0; tick < 10; ++tick)
+            engine.step(shown);
+        ASSERT_EQ(shown.size(), 3u);
+        EXPECT_EQ(shown[2], (ScheduleLine{c.says, kScheduleRed}));
+        EXPECT_TRUE(engine.finished());
+        EXPECT_FALSE(engine.moreEnabled());
+    }
 }
 
 TEST_F(ScheduleTest, FullScheduleStepsThroughOnePassAtATime) {

@@ -172,6 +172,27 @@ TEST_F(TrackingUiTest, LocationDialogsRefuseValuesOffTheEarth) {
     EXPECT_EQ(dialog.selectedEntry(), 2);
 }
 
+// A Multi Schedule of no days lists nothing: a station that never chose a
+// length is offered a day, and a length of 0 is refused.
+TEST_F(TrackingUiTest, MultiScheduleLengthStartsAtADayAndIsNeverNothing) {
+    MultiScheduleDialog fresh(0.0, 0.0);
+    EXPECT_EQ(fresh.lengthField()->text(), QStringLiteral("1.000"));
+    fresh.accept();
+    EXPECT_EQ(fresh.result(), QDialog::Accepted);
+    EXPECT_DOUBLE_EQ(fresh.lengthDays(), 1.0);
+
+    MultiScheduleDialog chosen(10.0, 2.5);
+    EXPECT_EQ(chosen.lengthField()->text(), QStringLiteral("2.500"));
+    chosen.lengthField()->setText(QStringLiteral("0"));
+    chosen.accept();
+    EXPECT_EQ(g_messages, std::vector<int>{platform::fwmsg::kNumberRange});
+    EXPECT_NE(chosen.result(), QDialog::Accepted);
+    chosen.lengthField()->setText(QStringLiteral("0.5"));
+    chosen.accept();
+    EXPECT_EQ(chosen.result(), QDialog::Accepted);
+    EXPECT_DOUBLE_EQ(chosen.lengthDays(), 0.5);
+}
+
 TEST_F(TrackingUiTest, FirstLocationIsSetWithTheMapWhileTheDialogIsOpen) {
     TrackingService& service = TrackingService::instance();
     service.openSetUserLocation();

@@ -227,10 +227,14 @@ void printScheduleFile(const QString& path, QPagedPaintDevice& device) {
 }
 
 MultiScheduleDialog::MultiScheduleDialog(double elevationDeg, double lengthDays, QWidget* parent)
-    : QDialog(parent), m_elevationValue(elevationDeg), m_lengthValue(lengthDays) {
+    : QDialog(parent), m_elevationValue(elevationDeg),
+      // A schedule of no days lists nothing: a station that never chose a
+      // length is offered a day.
+      m_lengthValue(lengthDays >= kShortestMultiScheduleDays ? lengthDays
+                                                             : kDefaultMultiScheduleDays) {
     setWindowTitle(QStringLiteral("Multi Schedule"));
     m_elevation = new QLineEdit(QString::asprintf("%.1f", elevationDeg), this);
-    m_length = new QLineEdit(QString::asprintf("%.3f", lengthDays), this);
+    m_length = new QLineEdit(QString::asprintf("%.3f", m_lengthValue), this);
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("Smallest maximum elevation :"), m_elevation);
     form->addRow(QStringLiteral("Schedule length (days) :"), m_length);
@@ -252,7 +256,7 @@ void MultiScheduleDialog::accept() {
     const auto elevation = checkedNumber(m_elevation, 0.0, 90.0);
     if (!elevation)
         return;
-    const auto length = checkedNumber(m_length, 0.0, 28.0);
+    const auto length = checkedNumber(m_length, kShortestMultiScheduleDays, 28.0);
     if (!length)
         return;
     m_elevationValue = *elevation;

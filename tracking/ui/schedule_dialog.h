@@ -81,6 +81,11 @@ private:
 // would not fit, or after a blank line when fewer than five lines' room is left.
 void printScheduleFile(const QString& path, QPagedPaintDevice& device);
 
+// The Multi Schedule's length: a day unless chosen, and never less than a
+// quarter of an hour (a pass takes that long).
+inline constexpr double kDefaultMultiScheduleDays = 1.0;
+inline constexpr double kShortestMultiScheduleDays = 0.01;
+
 class MultiScheduleDialog : public QDialog {
     Q_OBJECT
 public:

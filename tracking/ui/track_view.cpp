@@ -9,6 +9,7 @@
 #include "skorval/include/skorval.h"
 
 #include <QContextMenuEvent>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMouseEvent>
@@ -18,6 +19,8 @@
 #include <QPrinter>
 #include <QScrollBar>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace tracking {
 
@@ -74,7 +77,15 @@ void CTrackView::showEvent(QShowEvent* event) {
     QScrollArea::showEvent(event);
     if (!m_fitted) {
         m_fitted = true;
-        QTimer::singleShot(0, this, &CTrackView::fitFrame);
+        // A window placed meanwhile (by hand, or by a configuration) keeps the
+        // place it was given.
+        auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget());
+        const QRect shown = frame ? frame->geometry() : QRect();
+        QTimer::singleShot(0, this, [this, shown] {
+            auto* now = qobject_cast<QMdiSubWindow*>(parentWidget());
+            if (now && now->geometry() == shown)
+                fitFrame();
+        });
     }
 }
 
@@ -83,7 +94,29 @@ void CTrackView::fitFrame() {
     if (!frame || frame->isMaximized() || frame->isMinimized())
         return;
     const QSize decorations = frame->size() - size();
-    frame->resize(sizeHint() + decorations);
+    QSize wanted = sizeHint() + decorations;
+    // The window stays inside the main window's workspace: it is moved in from
+    // the edge it would cross, and only where the workspace is too small is it
+    // made smaller (the map then scrolls).
+    if (frame->mdiArea()) {
+        const QSize area = frame->mdiArea()->viewport()->size();
+        wanted = wanted.boundedTo(area);
+        const QPoint at(std::clamp(frame->x(), 0, std::max(0, area.width() - wanted.width())),
+                        std::clamp(frame->y(), 0, std::max(0, area.height() - wanted.height())));
+        frame->move(at);
+    }
+    frame->resize(wanted);
+}
+
+double CTrackView::mapScale() const {
+    // A window larger than the map (maximised, or made larger by hand) shows
+    // the map enlarged to fill it, in its own proportions; a smaller one scrolls.
+    const QSize natural = m_canvas->minimumSize();
+    if (natural.isEmpty())
+        return 1.0;
+    const double scale = std::min(double(m_canvas->width()) / natural.width(),
+                                  double(m_canvas->height()) / natural.height());
+    return std::max(1.0, scale);
 }
 
 void CTrackView::onTick(bool rebuild, std::int32_t time) {
@@ -118,14 +151,20 @@ void CTrackView::followDocument(int hint) {
 void CTrackView::drawTrack(QPainter& painter, const QRect& area) {
     SkorvalSurface surface{};
     surface.painter = &painter;
-    const SkorvalRect rect{area.left(), area.top(), area.right() + 1, area.bottom() + 1};
+    const double scale = mapScale();
+    painter.scale(scale, scale);
+    const QRect scaled =
+        QRectF(QPointF(area.topLeft()) / scale, QSizeF(area.size()) / scale).toAlignedRect();
+    const SkorvalRect rect{scaled.left(), scaled.top(), scaled.right() + 1, scaled.bottom() + 1};
     SkorvalDrawTrackWindow(m_windowSlot, displayFlags(false), &surface, m_time,
                            m_doc->satelliteSlots().data(), &rect);
     TrackingService::instance().askForLocationIfUnset();
 }
 
 void CTrackView::mapClick(QPoint at, bool doubleClick) {
-    const auto pixel = mapPixelAt(at.x(), at.y(), m_canvas->width(), m_canvas->height());
+    const double scale = mapScale();
+    const auto pixel = mapPixelAt(int(at.x() / scale), int(at.y() / scale),
+                                  int(m_canvas->width() / scale), int(m_canvas->height() / scale));
     if (!pixel)
         return;
     TrackingService::instance().mapClicked(mapPosition(*pixel, trackingHost().alternateMap()),

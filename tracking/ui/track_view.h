@@ -66,6 +66,8 @@ private:
     bool frameMinimised() const;
     // Sizes the child frame to show the whole picture.
     void fitFrame();
+    // How much the map is enlarged to fill a window larger than it (1 or more).
+    double mapScale() const;
 
     CTrackDoc* m_doc = nullptr;
     TrackCanvas* m_canvas = nullptr;

@@ -5,13 +5,13 @@
 #include "zenolt_doc.h"
 
 #include "platform/halvex_commands.h"
+#include "platform/ui/help_viewer.h"
 #include "platform/station_dir.h"
 #include "tracking/ui/element_commands.h"
 #include "tracking/ui/track_view.h"
 #include "tracking/ui/tracking_commands.h"
 
 #include <QAction>
-#include <QDesktopServices>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -20,7 +20,6 @@
 #include <QPrinter>
 #include <QStatusBar>
 #include <QTimer>
-#include <QUrl>
 
 namespace zenolt {
 
@@ -200,8 +199,9 @@ bool CZenoltFrame::onCommand(int id) {
         return true;
     }
     case pc::kHelpIndex:
-        QDesktopServices::openUrl(QUrl::fromLocalFile(
-            platform::StationDir::filePath(QStringLiteral("help/tracking.html"))));
+        platform::showHelp(this,
+                           platform::StationDir::filePath(QStringLiteral("help/tracking.html")),
+                           QStringLiteral("Zenolt Help"));
         return true;
     case pc::kFilePrintSetup: {
         static QPrinter printer;
