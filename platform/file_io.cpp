@@ -26,7 +26,61 @@ bool writeAll(int fd, std::span<const std::uint8_t> bytes) {
     return true;
 }
 
+QString kindOf(mode_t mode) {
+    if (S_ISFIFO(mode))
+        return QStringLiteral("a named pipe, not a file");
+    if (S_ISDIR(mode))
+        return QStringLiteral("a folder, not a file");
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return QStringLiteral("a device, not a file");
+    if (S_ISSOCK(mode))
+        return QStringLiteral("a socket, not a file");
+    return QStringLiteral("not a regular file");
+}
+
 } // namespace
+
+QString systemReason(int errorNumber) {
+    return QString::fromLocal8Bit(std::strerror(errorNumber));
+}
+
+QString regularFileProblem(const QString& path) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return systemReason(errno);
+    return S_ISREG(st.st_mode) ? QString() : kindOf(st.st_mode);
+}
+
+bool openRegularFile(const QString& path, QFile& file, QString* error) {
+    const auto fail = [error](const QString& why) {
+        if (error)
+            *error = why;
+        return false;
+    };
+    // Looked at before opening: opening a serial device alone changes its lines.
+    if (const QString problem = regularFileProblem(path); !problem.isEmpty())
+        return fail(problem);
+    // Something else may have been put there since; without O_NONBLOCK a named
+    // pipe would hold the open until a writer came.
+    const int fd = ::open(QFile::encodeName(path).constData(),
+                          O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return fail(systemReason(errno));
+    struct stat st {};
+    const QString why = ::fstat(fd, &st) != 0 ? systemReason(errno)
+                        : S_ISREG(st.st_mode) ? QString()
+                                              : kindOf(st.st_mode);
+    if (!why.isEmpty()) {
+        ::close(fd);
+        return fail(why);
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return fail(file.errorString());
+    }
+    return true;
+}
 
 bool writeFileAtomically(const QString& path, std::span<const std::uint8_t> bytes, QString* error) {
     QSaveFile file(path);
