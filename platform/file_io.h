@@ -31,6 +31,14 @@ QString safeFileName(const QString& text, const QString& fallback);
 bool replaceFileAtomically(const QString& path, std::span<const std::uint8_t> bytes,
                            QString* error = nullptr);
 
+// Writes a new file in directory, never replacing one that is there: the name
+// is baseName + extension, or baseName + " (2)" + extension and so on when
+// that is taken (by an earlier picture of the same title, say). The file
+// appears under its name only once written whole. Returns the path written,
+// or an empty string with the system's reason in error.
+QString writeNewFile(const QString& directory, const QString& baseName, const QString& extension,
+                     std::span<const std::uint8_t> bytes, QString* error = nullptr);
+
 // Why a path names nothing a reader may open: empty when it is a regular file
 // (links followed), else the system's reason or what it is instead ("a named
 // pipe", "a device", "a folder"). Opens nothing, so a named pipe without a writer
@@ -41,6 +49,10 @@ QString regularFileProblem(const QString& path);
 // device put in a file's place is refused (error says why) instead of waiting
 // for a writer or waking a device.
 bool openRegularFile(const QString& path, QFile& file, QString* error = nullptr);
+
+// Why no file can be written in directory (read-only, no rights, no such
+// folder, full): empty when a file could be made, filled and removed there.
+QString directoryWriteProblem(const QString& directory);
 
 // The system's reason for the last failure of a call, in the user's language.
 QString systemReason(int errorNumber);

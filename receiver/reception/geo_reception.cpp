@@ -629,9 +629,17 @@ void CGeoReception::pictureComplete(const receiver::FinishedPicture& finished) {
         request.title = title;
         request.satelliteType = type;
         request.overlay = overlay && m_settings.autosaveOverlay ? overlay : nullptr;
-        const QString path = savePicture(m_settings.saveDirectory, request);
-        if (!path.isEmpty())
+        QString why;
+        const QString path = savePicture(m_settings.saveDirectory, request, &why);
+        if (!path.isEmpty()) {
             m_lastSaved = path;
+        } else {
+            // Said in the bar, and kept there while the next picture is awaited:
+            // a full or read-only disk must not lose pictures unnoticed.
+            const QString failure = QStringLiteral("not saved: ") + why;
+            m_lastReport = m_lastReport.isEmpty() ? failure : m_lastReport + QStringLiteral(", ") + failure;
+            status(QStringLiteral("Could not save %1: %2").arg(title, why));
+        }
     }
     if (marked) {
         m_saveMark = false;

@@ -6,6 +6,7 @@
 #include "tool_command.h"
 
 #include "app/halvex_settings.h"
+#include "platform/file_io.h"
 #include "platform/halvex_messages.h"
 #include "platform/settings_store.h"
 #include "platform/station_clock.h"
@@ -272,8 +273,8 @@ bool HeadlessReceiver::startPolar() {
         if (!deleted.isEmpty())
             event(QStringLiteral("deleted: %1").arg(deleted));
     };
-    events.saveFailed = [](const QString& path) {
-        event(QStringLiteral("skipped: %1 could not be written").arg(path));
+    events.saveFailed = [](const QString& path, const QString& reason) {
+        event(QStringLiteral("skipped: %1 could not be written: %2").arg(path, reason));
     };
     events.noData = [] {
         event(QStringLiteral("no data: %1")
@@ -349,9 +350,10 @@ void HeadlessReceiver::geoPictureFinished() {
         request.name = finished.text.name;
         request.title = title;
         request.satelliteType = finished.pictureType;
-        const QString path = reception::savePicture(platform::StationDir::path(), request);
+        QString why;
+        const QString path = reception::savePicture(platform::StationDir::path(), request, &why);
         if (path.isEmpty())
-            event(QStringLiteral("skipped: %1 could not be written").arg(title));
+            event(QStringLiteral("skipped: %1 could not be written: %2").arg(title, why));
         else if (finished.complete())
             event(QStringLiteral("saved: %1").arg(path));
         else
@@ -418,6 +420,12 @@ void HeadlessReceiver::stop() {
 }
 
 int HeadlessReceiver::run() {
+    // Said once before anything is received, so a station on a read-only or
+    // full disk is not left to find out picture by picture.
+    if (const QString problem = platform::directoryWriteProblem(platform::StationDir::path());
+        !problem.isEmpty())
+        event(QStringLiteral("station directory %1 cannot be written: %2")
+                  .arg(platform::StationDir::path(), problem));
     if (m_options.geo && !startGeo())
         return 1;
     if (m_options.polarMode != polar::PolarMode::Manual && !startPolar() && !m_geo)
