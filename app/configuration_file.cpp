@@ -101,7 +101,8 @@ ConfigurationRead readConfiguration(QIODevice& device) {
             read.overlongLines.push_back(number);
         if (key.text.isEmpty() || key.tooLong || value.tooLong)
             continue;
-        read.pairs.push_back({QString::fromLocal8Bit(key.text), QString::fromLocal8Bit(value.text)});
+        read.pairs.push_back(
+            {QString::fromLocal8Bit(key.text), QString::fromLocal8Bit(value.text)});
     }
     if (budget <= 0 && !device.atEnd())
         read.cutShort = true;

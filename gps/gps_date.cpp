@@ -7,8 +7,8 @@ namespace gps {
 
 QDate programBuildDate() {
     // The compiler's "Mmm dd yyyy", with a space before a single-digit day.
-    static const QDate built =
-        QLocale::c().toDate(QString::fromLatin1(__DATE__).simplified(), QStringLiteral("MMM d yyyy"));
+    static const QDate built = QLocale::c().toDate(QString::fromLatin1(__DATE__).simplified(),
+                                                   QStringLiteral("MMM d yyyy"));
     return built;
 }
 

@@ -76,8 +76,8 @@ CopyResult copyExpanded(const QString& source, const QString& target, const Copy
     if (!platform::openRegularFile(source, in, &why))
         return failure(CopyOutcome::SourceUnreadable, why);
     const QFileInfo info(target);
-    const int folder = ::open(QFile::encodeName(info.path()).constData(),
-                              O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int folder =
+        ::open(QFile::encodeName(info.path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder < 0)
         return failure(CopyOutcome::TargetUnwritable, platform::systemReason(errno));
     const CopyResult result =

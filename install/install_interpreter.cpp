@@ -181,7 +181,9 @@ QString InstallInterpreter::windowsDirectory() const {
 QString InstallInterpreter::currentLine() const {
     if (m_currentIndex < 0 || m_currentIndex >= m_script.lines.size())
         return {};
-    return QStringLiteral("line %1: %2").arg(m_currentIndex + 1).arg(m_script.lines[m_currentIndex]);
+    return QStringLiteral("line %1: %2")
+        .arg(m_currentIndex + 1)
+        .arg(m_script.lines[m_currentIndex]);
 }
 
 void InstallInterpreter::refuse(const RootedProblem& problem) {
@@ -268,7 +270,8 @@ InstallInterpreter::Step InstallInterpreter::copyFile(const QString& argument, b
         // of the file a link points to).
         RootedOptions onDisk;
         onDisk.ignoreCase = true;
-        std::optional<RootedPlace> from = resolveInside(m_source, sourcePart.mid(1), onDisk, &problem);
+        std::optional<RootedPlace> from =
+            resolveInside(m_source, sourcePart.mid(1), onDisk, &problem);
         UniqueFd in = from ? openRegularAt(*from, &problem) : UniqueFd();
         std::optional<RootedPlace> to;
         if (!in.valid()) {
@@ -286,9 +289,10 @@ InstallInterpreter::Step InstallInterpreter::copyFile(const QString& argument, b
                                .arg(currentLine(), problem.why)
                          : problem.why;
         } else {
-            QFile file;
-            file.open(in.get(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle);
             m_environment.runLong([&] {
+                // Made on the thread that reads it.
+                QFile file;
+                file.open(in.get(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle);
                 result = copyExpandedInto(file, to->folder.get(), to->name,
                                           CopyOptions{readOnly, &m_stop});
             });
@@ -343,9 +347,9 @@ InstallInterpreter::Step InstallInterpreter::newDisk(const QString& argument) {
 void InstallInterpreter::makeDirectory(const QString& argument) {
     RootedProblem problem;
     const auto destination = destinationOf(argument, kNewDir, &problem);
-    const auto place =
-        destination ? resolveInside(destination->root, destination->relative, {}, &problem)
-                    : std::nullopt;
+    const auto place = destination
+                           ? resolveInside(destination->root, destination->relative, {}, &problem)
+                           : std::nullopt;
     if (!place) {
         if (problem.escape)
             refuse(problem);
@@ -367,9 +371,8 @@ void InstallInterpreter::progress(const QString& argument) {
 void InstallInterpreter::runFile(const QString& argument) {
     // Only a file from the disks runs: one on them, or one this installation
     // copied from them. The user is asked first, naming it.
-    RootedProblem problem{QStringLiteral("%1 is neither on the disks nor installed from them.")
-                              .arg(argument),
-                          true};
+    RootedProblem problem{
+        QStringLiteral("%1 is neither on the disks nor installed from them.").arg(argument), true};
     std::optional<RootedPlace> place;
     bool fromDisks = false;
     if (argument.startsWith(QLatin1Char('$'))) {
@@ -442,15 +445,15 @@ void InstallInterpreter::changeSystemIni(const QString& argument, bool add) {
 void InstallInterpreter::setRegistryValues(const QString& key,
                                            const QList<QPair<QString, QVariant>>& values) {
     RootedProblem problem;
-    const auto windows = windowsFolder(&problem) ? destinationOf(QStringLiteral("@WIN_DIR"),
-                                                                 kWinDir, &problem)
-                                                 : std::nullopt;
+    const auto windows = windowsFolder(&problem)
+                             ? destinationOf(QStringLiteral("@WIN_DIR"), kWinDir, &problem)
+                             : std::nullopt;
     const auto file =
-        windows ? resolveInside(windows->root,
-                                windows->relative + QLatin1Char('/') +
-                                    QLatin1String(kRegistryFileName),
-                                {}, &problem)
-                : std::nullopt;
+        windows
+            ? resolveInside(windows->root,
+                            windows->relative + QLatin1Char('/') + QLatin1String(kRegistryFileName),
+                            {}, &problem)
+            : std::nullopt;
     if (file && isLinkAt(*file))
         problem = RootedProblem{QStringLiteral("%1 is a symbolic link.").arg(file->path), true};
     if (!file || problem.escape) {

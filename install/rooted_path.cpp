@@ -130,7 +130,8 @@ UniqueFd& UniqueFd::operator=(UniqueFd&& other) noexcept {
 
 std::optional<QStringList> pathComponents(const QString& relative) {
     QStringList parts;
-    for (const QString& p : QString(relative).replace(QLatin1Char('\\'), QLatin1Char('/'))
+    for (const QString& p : QString(relative)
+                                .replace(QLatin1Char('\\'), QLatin1Char('/'))
                                 .split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
         if (p == QLatin1String(".."))
             return std::nullopt;

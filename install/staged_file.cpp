@@ -45,8 +45,8 @@ void StagedFile::discard() {
 
 bool StagedFile::open(const QString& target) {
     const QFileInfo info(target);
-    const int folder = ::open(QFile::encodeName(info.path()).constData(),
-                              O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int folder =
+        ::open(QFile::encodeName(info.path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder < 0)
         return fail();
     const bool opened = openIn(folder, QFile::encodeName(info.fileName()));

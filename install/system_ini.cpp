@@ -4,6 +4,8 @@
 
 #include <QFile>
 
+#include <cstdint>
+
 namespace installer {
 
 namespace {

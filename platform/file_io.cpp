@@ -63,7 +63,8 @@ QString writeNewFile(const QString& directory, const QString& baseName, const QS
                      std::span<const std::uint8_t> bytes, QString* error) {
     // Enough for every picture of a day under one title.
     constexpr int kMostNames = 1000;
-    const QString dir = directory.endsWith(QLatin1Char('/')) ? directory : directory + QLatin1Char('/');
+    const QString dir =
+        directory.endsWith(QLatin1Char('/')) ? directory : directory + QLatin1Char('/');
     const auto fail = [error](int errorNumber) {
         if (error)
             *error = systemReason(errorNumber);
@@ -83,8 +84,10 @@ QString writeNewFile(const QString& directory, const QString& baseName, const QS
     // A hard link is made only where nothing stands: the first free name wins,
     // even against another program saving at the same moment.
     for (int n = 1; n <= kMostNames; ++n) {
+        // Put together piece by piece: a title from the air may hold '%'.
         const QString path = n == 1 ? dir + baseName + extension
-                                    : QStringLiteral("%1%2 (%3)%4").arg(dir, baseName).arg(n).arg(extension);
+                                    : dir + baseName + QStringLiteral(" (") + QString::number(n) +
+                                          QLatin1Char(')') + extension;
         const int placed = placeWithoutReplacing(temporary, QFile::encodeName(path));
         if (placed == 0)
             return path;
@@ -98,8 +101,8 @@ QString writeNewFile(const QString& directory, const QString& baseName, const QS
 }
 
 QString directoryWriteProblem(const QString& directory) {
-    QByteArray probe = QFile::encodeName(QDir(directory).filePath(QStringLiteral(".write-test"))) +
-                       ".XXXXXX";
+    QByteArray probe =
+        QFile::encodeName(QDir(directory).filePath(QStringLiteral(".write-test"))) + ".XXXXXX";
     const int fd = mkostemp(probe.data(), O_CLOEXEC);
     if (fd < 0)
         return systemReason(errno);
@@ -134,8 +137,8 @@ bool openRegularFile(const QString& path, QFile& file, QString* error) {
         return fail(problem);
     // Something else may have been put there since; without O_NONBLOCK a named
     // pipe would hold the open until a writer came.
-    const int fd = ::open(QFile::encodeName(path).constData(),
-                          O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
         return fail(systemReason(errno));
     struct stat st {};

@@ -83,8 +83,9 @@ Document* MdiFrame::openDocumentFile(const QString& path) {
         showMessage(this, frameworkMessages(), fwmsg::kUnknownType,
                     {QMessageBox::Warning, QMessageBox::Ok, QMessageBox::NoButton, {path}});
     else if (!doc)
-        showMessage(this, frameworkMessages(), fwmsg::kFailedToOpen,
-                    {QMessageBox::Warning, QMessageBox::Ok, QMessageBox::NoButton, {path, failure}});
+        showMessage(
+            this, frameworkMessages(), fwmsg::kFailedToOpen,
+            {QMessageBox::Warning, QMessageBox::Ok, QMessageBox::NoButton, {path, failure}});
     return doc;
 }
 

@@ -285,9 +285,10 @@ void PolarReceptionCore::endPicture(bool stopping) {
             savePicture(&failure);
         m_saved = true;
         if (!stopping)
-            status(withReport(failure.isEmpty()
-                                  ? QStringLiteral("Autosave : Waiting...")
-                                  : QStringLiteral("Autosave : Waiting... - not saved: ") + failure));
+            status(
+                withReport(failure.isEmpty()
+                               ? QStringLiteral("Autosave : Waiting...")
+                               : QStringLiteral("Autosave : Waiting... - not saved: ") + failure));
     }
     if (m_settings.decoder.sharedPort && m_events.releasePort)
         m_events.releasePort();

@@ -329,9 +329,9 @@ TEST_F(ConfigurationTest, ANamedPipeIsRefusedWithoutWaitingForAWriter) {
     const QString pipe = m_dir.filePath(QStringLiteral("PIPE.DAT"));
     ASSERT_EQ(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
     const QString picture = writePicture(QStringLiteral("REAL.DAT"));
-    const QString cnf = writeConfiguration(
-        QStringLiteral("PIPES.CNF"), pipe.toLocal8Bit() + "\n1 1 100 100 0 0 0 0 1\n" +
-                                         picture.toLocal8Bit() + "\n5 5 300 300 0 0 0 0 1\n");
+    const QString cnf = writeConfiguration(QStringLiteral("PIPES.CNF"),
+                                           pipe.toLocal8Bit() + "\n1 1 100 100 0 0 0 0 1\n" +
+                                               picture.toLocal8Bit() + "\n5 5 300 300 0 0 0 0 1\n");
     QString said;
     platform::setMessageAnswerer([](int id, const QString& text) {
         g_messageIds.push_back(id);
@@ -368,8 +368,7 @@ TEST_F(ConfigurationTest, ManyBadEntriesAndOverlongLinesAreToldInOneMessage) {
         g_text = text;
         return QMessageBox::Ok;
     });
-    m_app->configuration()->loadConfiguration(
-        writeConfiguration(QStringLiteral("MANY.CNF"), text));
+    m_app->configuration()->loadConfiguration(writeConfiguration(QStringLiteral("MANY.CNF"), text));
     ASSERT_EQ(g_messageIds.size(), 1u);
     EXPECT_TRUE(g_text.contains(QStringLiteral("line 64"))) << g_text.toStdString();
     EXPECT_TRUE(g_text.contains(QStringLiteral("GONE0.DAT"))) << g_text.toStdString();

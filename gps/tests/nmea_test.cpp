@@ -158,7 +158,9 @@ TEST(NmeaCollector, SurvivesLineNoiseAndOverlongText) {
 // Dates at the edges of what a program built on 10 January 2024 accepts.
 TEST(GpsDate, OnlyPlausibleDatesSetTheClockAndOneRolloverIsCorrected) {
     const QDate built = kBuiltEarly2024;
-    const auto at = [](int y, int m, int d) { return QDateTime(QDate(y, m, d), QTime(12, 0), Qt::UTC); };
+    const auto at = [](int y, int m, int d) {
+        return QDateTime(QDate(y, m, d), QTime(12, 0), Qt::UTC);
+    };
     struct Case {
         const char* what;
         QDateTime received;

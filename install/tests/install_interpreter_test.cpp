@@ -413,7 +413,7 @@ TEST_F(InstallInterpreterTest, EscapesThroughLinksAndClimbsAreRefusedWithTheLine
     QDir().mkpath(dest());
     struct Case {
         const char* what;
-        QString plant;  // a link made in the destination: name -> outside
+        QString plant; // a link made in the destination: name -> outside
         QString line;
         bool copyError; // refused through the copy's Abort/Retry/Ignore
     };
@@ -432,8 +432,8 @@ TEST_F(InstallInterpreterTest, EscapesThroughLinksAndClimbsAreRefusedWithTheLine
          QStringLiteral("COPYFILE=\\..\\..\\outside\\secret @NEW_DIR\\SECRET"), true},
         {"a program outside the disks", QString(),
          QStringLiteral("RUNFILE=$\\..\\..\\outside\\secret"), false},
-        {"a program never installed", QString(),
-         QStringLiteral("RUNFILE=@NEW_DIR\\planted"), false},
+        {"a program never installed", QString(), QStringLiteral("RUNFILE=@NEW_DIR\\planted"),
+         false},
     };
     file(QStringLiteral("dest/planted"), "#!/bin/sh\n");
     for (const Case& c : cases) {
@@ -448,7 +448,8 @@ TEST_F(InstallInterpreterTest, EscapesThroughLinksAndClimbsAreRefusedWithTheLine
         run({QStringLiteral("GETDIRS=x"), c.line, QStringLiteral("INSTALL=DONE")});
         const QString named = QStringLiteral("line 2: ") + c.line;
         if (c.copyError) {
-            EXPECT_EQ(m_env.log.filter(QStringLiteral("copy error")).size(), 1) << qPrintable(m_env.log.join('|'));
+            EXPECT_EQ(m_env.log.filter(QStringLiteral("copy error")).size(), 1)
+                << qPrintable(m_env.log.join('|'));
             EXPECT_TRUE(m_env.lastDetail.contains(named)) << qPrintable(m_env.lastDetail);
         } else {
             EXPECT_TRUE(m_env.log.contains(QStringLiteral("refused ") + named))
@@ -464,7 +465,8 @@ TEST_F(InstallInterpreterTest, EscapesThroughLinksAndClimbsAreRefusedWithTheLine
     // it points to keeps its content and its mode.
     for (const QString& name : {QStringLiteral("windows"), QStringLiteral("sub")})
         QFile::remove(dest() + QLatin1Char('/') + name);
-    ASSERT_TRUE(QFile::link(outside + QStringLiteral("/victim"), dest() + QStringLiteral("/RO.TXT")));
+    ASSERT_TRUE(
+        QFile::link(outside + QStringLiteral("/victim"), dest() + QStringLiteral("/RO.TXT")));
     m_env.log.clear();
     run({QStringLiteral("GETDIRS=x"), QStringLiteral("COPYROFILE=\\A.TXT @NEW_DIR\\RO.TXT")});
     EXPECT_TRUE(m_env.log.filter(QStringLiteral("copy error")).isEmpty());

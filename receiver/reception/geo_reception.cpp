@@ -637,7 +637,8 @@ void CGeoReception::pictureComplete(const receiver::FinishedPicture& finished) {
             // Said in the bar, and kept there while the next picture is awaited:
             // a full or read-only disk must not lose pictures unnoticed.
             const QString failure = QStringLiteral("not saved: ") + why;
-            m_lastReport = m_lastReport.isEmpty() ? failure : m_lastReport + QStringLiteral(", ") + failure;
+            m_lastReport =
+                m_lastReport.isEmpty() ? failure : m_lastReport + QStringLiteral(", ") + failure;
             status(QStringLiteral("Could not save %1: %2").arg(title, why));
         }
     }

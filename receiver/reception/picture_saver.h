@@ -34,7 +34,6 @@ struct SaveRequest {
 // as "TITLE (2).DAT" (then (3) and so on). Returns the path written, or an empty
 // string with the system's reason in error when the file could not be
 // written; nothing is then left behind and reception carries on.
-QString savePicture(const QString& directory, const SaveRequest& request,
-                    QString* error = nullptr);
+QString savePicture(const QString& directory, const SaveRequest& request, QString* error = nullptr);
 
 } // namespace reception
