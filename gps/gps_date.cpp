@@ -26,11 +26,14 @@ GpsTimeCheck checkGpsTime(const QDateTime& receivedUtc, QDate builtOn) {
         check.time = receivedUtc;
         return check;
     }
-    // The build date is the pivot of the ten-bit week count: every week in the
-    // 1024 after it has exactly one number, so a date before the pivot that one
-    // rollover brings past it can only mean that date.
+    // The build date is the pivot of the ten-bit week count. A receiver one
+    // rollover behind reports the true date 1024 weeks early; taken so, the
+    // true date lies in the first half of the period after the build. A date
+    // just before the build is no such receiver (a rollover would put the
+    // clock nearly 20 years ahead): it is a wrong date, and refused.
     const QDateTime once = receivedUtc.addDays(kWeekRolloverDays);
-    if (receivedUtc < earliest && plausible(once)) {
+    if (receivedUtc < earliest && once >= earliest &&
+        once <= earliest.addDays(kWeekRolloverDays / 2)) {
         check.time = once;
         check.rolloverCorrected = true;
     }

@@ -29,9 +29,10 @@ struct GpsTimeCheck {
 
 // A received UTC time is taken when it lies between the build date and 20
 // years after it. A time before the build date that one rollover (1024 weeks)
-// brings past it is taken so corrected: it then lies in the 1024 weeks after
-// the build date, where a week number cannot mean two dates. Anything else
-// (an epoch date, a date two rollovers early, a date far ahead) is refused.
+// brings into the first 512 weeks after the build is taken so corrected: only
+// there can it not be mistaken for a plain wrong date. Anything else (an epoch
+// date, a date just before the build, two rollovers early, far ahead) is
+// refused.
 GpsTimeCheck checkGpsTime(const QDateTime& receivedUtc, QDate builtOn = programBuildDate());
 
 } // namespace gps

@@ -82,6 +82,7 @@ TEST(GpsdUpdate, TakesTheFixAndReportsTheClockResult) {
     s.host = QStringLiteral("127.0.0.1");
     s.port = gpsd.port();
     s.deadlineMs = 20000;
+    s.builtOn = QDate(2024, 1, 10);
     std::vector<QDateTime> clockCalls;
     s.setClock = [&clockCalls](const QDateTime& utc) {
         clockCalls.push_back(utc);

@@ -180,6 +180,9 @@ TEST(GpsDate, OnlyPlausibleDatesSetTheClockAndOneRolloverIsCorrected) {
         {"one rollover early", at(2004, 8, 17), at(2024, 4, 2), true},
         // Two rollovers early: one brings it only to 2004.
         {"two rollovers early", at(1984, 11, 1), std::nullopt, false},
+        // A rollover would put these nearly 20 and 15 years ahead: wrong dates.
+        {"a week before the build", at(2024, 1, 3), std::nullopt, false},
+        {"five years before the build", at(2019, 1, 10), std::nullopt, false},
         // A rollover just short of the build date is still too early.
         {"one rollover is not enough", at(2004, 5, 1), std::nullopt, false},
     };
@@ -188,8 +191,9 @@ TEST(GpsDate, OnlyPlausibleDatesSetTheClockAndOneRolloverIsCorrected) {
         const GpsTimeCheck check = checkGpsTime(c.received, built);
         ASSERT_EQ(check.time.has_value(), c.taken.has_value())
             << check.time.value_or(QDateTime()).toString(Qt::ISODate).toStdString();
-        if (c.taken)
+        if (c.taken) {
             EXPECT_EQ(*check.time, *c.taken);
+        }
         EXPECT_EQ(check.rolloverCorrected, c.corrected);
     }
     // The program's own build date lies between the first GPS epoch and today.

@@ -440,8 +440,9 @@ TEST_F(InstallInterpreterTest, EscapesThroughLinksAndClimbsAreRefusedWithTheLine
         SCOPED_TRACE(c.what);
         for (const QString& name : {QStringLiteral("windows"), QStringLiteral("sub")})
             QFile::remove(dest() + QLatin1Char('/') + name);
-        if (!c.plant.isEmpty())
+        if (!c.plant.isEmpty()) {
             ASSERT_TRUE(QFile::link(outside, dest() + QLatin1Char('/') + c.plant));
+        }
         m_env.log.clear();
         m_env.lastDetail.clear();
         m_env.copyAnswers = {CopyErrorAnswer::Ignore};
