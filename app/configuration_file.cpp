@@ -1,5 +1,6 @@
 #include "configuration_file.h"
 
+#include <QBuffer>
 #include <QStringList>
 
 #include <algorithm>
@@ -28,25 +29,91 @@ constexpr Range kFlag{0, 1};
 
 } // namespace
 
-std::vector<ConfigurationPair> parseConfiguration(const QByteArray& text) {
-    std::vector<ConfigurationPair> pairs;
-    const QList<QByteArray> lines = text.split('\n');
-    // A final line end leaves an empty last piece that is no line.
-    qsizetype count = lines.size();
-    if (count > 0 && lines.back().isEmpty())
-        --count;
-    for (qsizetype i = 0; i + 1 < count && static_cast<int>(pairs.size()) < kMaxPairs; i += 2) {
-        QByteArray key = lines[i];
-        QByteArray value = lines[i + 1];
-        if (key.endsWith('\r'))
-            key.chop(1);
-        if (value.endsWith('\r'))
-            value.chop(1);
-        if (key.isEmpty() || key.size() > kMaxKeyChars || value.size() > kMaxValueChars)
-            continue;
-        pairs.push_back({QString::fromLocal8Bit(key), QString::fromLocal8Bit(value)});
+namespace {
+
+// One line of a configuration, read up to its line end; only the first limit
+// characters are kept, the rest is read and dropped.
+struct Line {
+    QByteArray text;
+    bool tooLong = false;
+    bool ended = false; // a line end closed it (the last line may have none)
+};
+
+// Reads the next line; false at the end of the device or of the bytes allowed.
+bool nextLine(QIODevice& device, qsizetype limit, qint64& budget, Line& line) {
+    line = {};
+    bool any = false;
+    char buffer[4096];
+    while (budget > 0) {
+        // A piece at a time up to the line end, so a line of megabytes costs
+        // no more memory than a short one.
+        const qint64 want = std::min<qint64>(static_cast<qint64>(sizeof buffer), budget);
+        const qint64 got = device.readLine(buffer, want + 1);
+        if (got <= 0)
+            break;
+        any = true;
+        budget -= got;
+        QByteArrayView piece(buffer, static_cast<qsizetype>(got));
+        const bool ends = piece.endsWith('\n');
+        if (ends)
+            piece.chop(1);
+        if (!line.tooLong) {
+            if (line.text.size() + piece.size() > limit + 1) // room for a '\r'
+                line.tooLong = true;
+            else
+                line.text += piece;
+        }
+        if (ends) {
+            line.ended = true;
+            break;
+        }
     }
-    return pairs;
+    if (line.text.endsWith('\r'))
+        line.text.chop(1);
+    if (line.text.size() > limit)
+        line.tooLong = true;
+    if (line.tooLong)
+        line.text.clear();
+    return any;
+}
+
+} // namespace
+
+ConfigurationRead readConfiguration(QIODevice& device) {
+    ConfigurationRead read;
+    qint64 budget = kMaxConfigurationBytes;
+    qint64 number = 0;
+    Line key;
+    Line value;
+    while (nextLine(device, kMaxKeyChars, budget, key)) {
+        ++number;
+        // A last line without its value is no pair.
+        if (!nextLine(device, kMaxValueChars, budget, value))
+            break;
+        ++number;
+        if (static_cast<int>(read.pairs.size()) >= kMaxPairs) {
+            read.cutShort = true;
+            break;
+        }
+        if (key.tooLong)
+            read.overlongLines.push_back(number - 1);
+        if (value.tooLong)
+            read.overlongLines.push_back(number);
+        if (key.text.isEmpty() || key.tooLong || value.tooLong)
+            continue;
+        read.pairs.push_back(
+            {QString::fromLocal8Bit(key.text), QString::fromLocal8Bit(value.text)});
+    }
+    if (budget <= 0 && !device.atEnd())
+        read.cutShort = true;
+    return read;
+}
+
+std::vector<ConfigurationPair> parseConfiguration(const QByteArray& text) {
+    QBuffer buffer;
+    buffer.setData(text);
+    buffer.open(QIODevice::ReadOnly);
+    return readConfiguration(buffer).pairs;
 }
 
 QByteArray formatConfiguration(const std::vector<ConfigurationPair>& pairs) {

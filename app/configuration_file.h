@@ -11,6 +11,8 @@
 #include <QByteArray>
 #include <QString>
 
+class QIODevice;
+
 #include <optional>
 #include <vector>
 
@@ -40,9 +42,25 @@ constexpr int kMaxValueChars = 1024;
 // A configuration describes the windows of one screen; anything longer is not
 // a configuration.
 constexpr int kMaxPairs = 1000;
+// Reading stops here whatever the lines hold: a file this large is no
+// configuration, and a reader must not spend the start-up scanning it.
+constexpr qint64 kMaxConfigurationBytes = 16 << 20;
 
-// Reads the pairs of a configuration's text. An unpaired last line, over-long
-// pairs and pairs beyond the limit are skipped; empty keys too.
+// What a read found, for the one message that tells the user.
+struct ConfigurationRead {
+    std::vector<ConfigurationPair> pairs;
+    // Line numbers (from 1) of the lines too long to be configuration lines;
+    // their pairs were skipped whole.
+    std::vector<qint64> overlongLines;
+    // Reading stopped at kMaxPairs or kMaxConfigurationBytes.
+    bool cutShort = false;
+};
+
+// Reads the pairs of a configuration line by line, never holding more than one
+// line of the longest allowed length: an over-long line is passed over to its
+// end. An unpaired last line, over-long pairs and pairs beyond the limit are
+// skipped; empty keys too.
+ConfigurationRead readConfiguration(QIODevice& device);
 std::vector<ConfigurationPair> parseConfiguration(const QByteArray& text);
 QByteArray formatConfiguration(const std::vector<ConfigurationPair>& pairs);
 

@@ -450,10 +450,18 @@ void GeoReceptionCore::pictureComplete(const receiver::FinishedPicture& finished
         request.title = done.title;
         request.satelliteType = finished.pictureType;
         request.overlay = m_settings.autosaveOverlay ? overlay : nullptr;
-        const QString path = savePicture(m_settings.saveDirectory, request);
+        QString why;
+        const QString path = savePicture(m_settings.saveDirectory, request, &why);
         if (path.isEmpty()) {
+            // Said in the bar, and kept there while the next picture is
+            // awaited: a full or read-only disk must not lose pictures
+            // unnoticed.
+            const QString failure = QStringLiteral("not saved: ") + why;
+            m_lastReport =
+                m_lastReport.isEmpty() ? failure : m_lastReport + QStringLiteral(", ") + failure;
+            status(QStringLiteral("Could not save %1: %2").arg(done.title, why));
             if (m_events.saveFailed)
-                m_events.saveFailed(done);
+                m_events.saveFailed(done, why);
         } else {
             m_lastSaved = path;
             if (m_events.pictureSaved)

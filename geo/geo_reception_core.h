@@ -97,8 +97,9 @@ struct GeoReceptionEvents {
     // Autosave is on and the schedule does not ask for this picture.
     std::function<void(const GeoPictureDone&)> pictureSkipped;
     std::function<void(const GeoPictureDone&, const QString& path)> pictureSaved;
-    // A picture to be saved could not be written; the reception goes on.
-    std::function<void(const GeoPictureDone&)> saveFailed;
+    // A picture to be saved could not be written, for the system's reason
+    // given; the reception goes on.
+    std::function<void(const GeoPictureDone&, const QString& why)> saveFailed;
     // Everything about the picture is done (saved or not).
     std::function<void()> pictureHandled;
     // No data has come for a while (true), or data is back (false).

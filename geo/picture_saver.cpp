@@ -17,9 +17,12 @@ QString autosaveFileName(const QString& title) {
     return platform::safeFileName(title, QStringLiteral("Image")) + QStringLiteral(".DAT");
 }
 
-QString savePicture(const QString& directory, const SaveRequest& request) {
-    if (request.pixels.size() < geodoc::kPictureBytes)
+QString savePicture(const QString& directory, const SaveRequest& request, QString* error) {
+    if (request.pixels.size() < geodoc::kPictureBytes) {
+        if (error)
+            *error = QStringLiteral("the picture is incomplete in memory");
         return {};
+    }
     geodoc::GeoPicture picture;
     std::memcpy(picture.bits(), request.pixels.data(), geodoc::kPictureBytes);
     const bool overlay = request.overlay && request.overlay->isLoaded();
@@ -27,10 +30,12 @@ QString savePicture(const QString& directory, const SaveRequest& request) {
         request.overlay->burnPicture(picture.pixels());
     picture.setPictureInfo(request.name.toStdString(), overlay ? 1 : 0, request.satelliteType,
                            request.title.toStdString());
-    const QString path = QDir(directory).filePath(autosaveFileName(request.title));
-    if (!geodoc::writeDatFile(path, picture))
-        return {};
-    return path;
+    // Titles repeat (a simulator started again, a day's pictures under one
+    // title): a picture already saved is never replaced by a later one.
+    const std::vector<std::uint8_t> bytes = geodoc::encodeDat(picture);
+    return platform::writeNewFile(directory,
+                                  platform::safeFileName(request.title, QStringLiteral("Image")),
+                                  QStringLiteral(".DAT"), bytes, error);
 }
 
 } // namespace reception

@@ -29,9 +29,11 @@ struct SaveRequest {
     const imaging::OverlayMask* overlay = nullptr;
 };
 
-// SavePicture: writes the .DAT file in directory (created or replaced whole).
-// Returns the path written, or an empty string when the file could not be
-// written, in which case nothing is left behind and reception carries on.
-QString savePicture(const QString& directory, const SaveRequest& request);
+// SavePicture: writes the .DAT file in directory, written whole before it
+// appears. A file of that name already there is kept, and the picture is saved
+// as "TITLE (2).DAT" (then (3) and so on). Returns the path written, or an empty
+// string with the system's reason in error when the file could not be
+// written; nothing is then left behind and reception carries on.
+QString savePicture(const QString& directory, const SaveRequest& request, QString* error = nullptr);
 
 } // namespace reception

@@ -120,6 +120,10 @@ void listen(platform::SerialPort& port, const GpsUpdateSettings& settings,
         if (collector.havePosition() && collector.timeTaken())
             break;
     }
+    if (const auto refused = collector.refusedTime(); refused && !result.clockTime.isValid()) {
+        result.clockTime = *refused;
+        result.clock = ClockOutcome::Implausible;
+    }
     if (collector.havePosition()) {
         result.latitudeDeg = collector.latitudeDeg();
         result.westLongitudeDeg = collector.westLongitudeDeg();

@@ -3,6 +3,7 @@
 // serves: the same result as an update through the interface's pass-through,
 // taken from gpsd's position reports. Runs on the GPS thread.
 
+#include "gps_date.h"
 #include "gps_update.h"
 
 #include <QString>
@@ -15,6 +16,8 @@ struct GpsdSettings {
     int deadlineMs = 45000;
     // Sets the computer's clock; by default the system clock.
     std::function<ClockOutcome(const QDateTime& utc)> setClock;
+    // Dates are judged against this day (see checkGpsTime).
+    QDate builtOn = programBuildDate();
 };
 
 // Whether this build can talk to gpsd.

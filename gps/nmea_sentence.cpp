@@ -210,7 +210,12 @@ std::optional<QDateTime> NmeaCollector::take(const NmeaValues& values) {
     m_timeTaken = true;
     const QDateTime received(*values.date, QTime::fromMSecsSinceStartOfDay(*values.timeOfDayMs),
                              Qt::UTC);
-    return received.addSecs(1);
+    const GpsTimeCheck check = checkGpsTime(received, m_builtOn);
+    if (!check.time) {
+        m_refused = received;
+        return std::nullopt;
+    }
+    return check.time->addSecs(1);
 }
 
 } // namespace gps

@@ -3,6 +3,8 @@
 // GGA, GLL, RMC and ZDA, and the collector that reads a byte stream of them
 // during one update. Window-free; used on the GPS thread and by the tests.
 
+#include "gps_date.h"
+
 #include <QDate>
 #include <QDateTime>
 
@@ -33,11 +35,15 @@ std::uint8_t nmeaChecksum(std::string_view body);
 // Collects one update's position and time from the bytes the receiver sends.
 // A time is offered for the clock only when the sentence carries a date, the
 // time lies between 00:01:00 and 23:59:00 (so that a date read near midnight
-// cannot belong to the other day), and a position has been received in this
-// update (a receiver without a fix is no clock to trust). It is offered once,
-// one second ahead, since the sentence describes the second that has begun.
+// cannot belong to the other day), a position has been received in this
+// update (a receiver without a fix is no clock to trust), and the date is
+// plausible for this program (see checkGpsTime; a date one week-number
+// rollover early is corrected). It is offered once, one second ahead, since
+// the sentence describes the second that has begun.
 class NmeaCollector {
 public:
+    explicit NmeaCollector(QDate builtOn = programBuildDate()) : m_builtOn(builtOn) {}
+
     // The longest sentence NMEA 0183 allows is 82 characters; longer text is
     // line noise and is dropped.
     static constexpr std::size_t kMaxSentence = 96;
@@ -50,12 +56,16 @@ public:
     bool havePosition() const { return m_latitude.has_value() && m_longitude.has_value(); }
     std::optional<double> latitudeDeg() const { return m_latitude; }
     std::optional<double> westLongitudeDeg() const { return m_longitude; }
-    // The clock time has been offered (whatever became of it).
+    // The clock time has been offered or refused (whatever became of it).
     bool timeTaken() const { return m_timeTaken; }
+    // The time a receiver gave with a date no clock may be set to.
+    std::optional<QDateTime> refusedTime() const { return m_refused; }
 
 private:
     std::optional<QDateTime> take(const NmeaValues& values);
 
+    QDate m_builtOn;
+    std::optional<QDateTime> m_refused;
     std::string m_text;
     bool m_inSentence = false;
     bool m_sawDollar = false;

@@ -12,6 +12,7 @@ enum class ClockOutcome {
     Set,
     NoPermission, // the program lacks the right to set the time
     Failed,       // the system refused the time for another reason
+    Implausible,  // the receiver's date cannot be right (see checkGpsTime)
 };
 
 // Sets the system clock to the UTC time.

@@ -1,6 +1,7 @@
 #include "boundary_map.h"
 
 #include "platform/byte_io.h"
+#include "platform/file_io.h"
 #include "platform/station_dir.h"
 
 #include <QFile>
@@ -37,8 +38,9 @@ std::vector<MapSegment> loadBoundaryMap(const QString& name) {
     const QString path = platform::StationDir::findFile(name);
     if (path.isEmpty())
         return {};
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // Read at start-up: a named pipe in the map's place must not hold it.
+    QFile file;
+    if (!platform::openRegularFile(path, file))
         return {};
     const QByteArray data = file.read(static_cast<qint64>(kMaxBoundarySegments * kRecordBytes));
     return decodeBoundaryMap(std::span(reinterpret_cast<const std::uint8_t*>(data.constData()),

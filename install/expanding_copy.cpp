@@ -3,12 +3,19 @@
 #include "staged_file.h"
 #include "szdd_expander.h"
 
+#include "platform/file_io.h"
+
 #include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
 #include <optional>
 #include <vector>
+
+#include <cerrno>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace installer {
 
@@ -64,10 +71,23 @@ std::span<const std::uint8_t> bytesOf(const QByteArray& data) {
 } // namespace
 
 CopyResult copyExpanded(const QString& source, const QString& target, const CopyOptions& options) {
-    QFile in(source);
-    if (QFileInfo(source).isDir() || !in.open(QIODevice::ReadOnly))
-        return failure(CopyOutcome::SourceUnreadable, in.errorString());
+    QFile in;
+    QString why;
+    if (!platform::openRegularFile(source, in, &why))
+        return failure(CopyOutcome::SourceUnreadable, why);
+    const QFileInfo info(target);
+    const int folder =
+        ::open(QFile::encodeName(info.path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0)
+        return failure(CopyOutcome::TargetUnwritable, platform::systemReason(errno));
+    const CopyResult result =
+        copyExpandedInto(in, folder, QFile::encodeName(info.fileName()), options);
+    ::close(folder);
+    return result;
+}
 
+CopyResult copyExpandedInto(QFile& in, int targetFolder, const QByteArray& targetName,
+                            const CopyOptions& options) {
     QByteArray piece = in.read(static_cast<qint64>(kSzddHeaderSize));
     if (in.error() != QFileDevice::NoError)
         return failure(CopyOutcome::SourceUnreadable, in.errorString());
@@ -79,7 +99,7 @@ CopyResult copyExpanded(const QString& source, const QString& target, const Copy
         return failure(CopyOutcome::UnknownMethod);
 
     TargetWriter out;
-    if (!out.file().open(target))
+    if (!out.file().openIn(targetFolder, targetName))
         return failure(CopyOutcome::TargetUnwritable, out.file().errorString());
 
     std::optional<SzddExpander> expander;

@@ -5,9 +5,12 @@
 // correct. Runs on whichever thread calls it; it shares nothing but the stop
 // flag.
 
+#include <QByteArray>
 #include <QString>
 
 #include <atomic>
+
+class QFile;
 
 namespace installer {
 
@@ -38,6 +41,10 @@ struct CopyOptions {
 // Programs (ELF files and scripts) become executable: the compressed format keeps
 // no permissions, and on the disks' original platform a program ran by its name.
 CopyResult copyExpanded(const QString& source, const QString& target, const CopyOptions& options);
+// The same from a source already open for reading into the file name of an
+// open folder.
+CopyResult copyExpandedInto(QFile& source, int targetFolder, const QByteArray& targetName,
+                            const CopyOptions& options);
 
 // A sentence for the user saying what went wrong.
 QString describeCopyFailure(const CopyResult& result);

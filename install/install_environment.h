@@ -40,8 +40,13 @@ public:
 
     // Shows a program-group folder in the desktop's file manager.
     virtual void openFolder(const QString& path) = 0;
+    // Asked before a program from the disks is run: true for Yes.
+    virtual bool confirmRun(const QString& path) = 0;
     // Runs a program, or opens a document with its usual application.
     virtual void runFile(const QString& path, const QString& workingDirectory) = 0;
+    // A script line was not carried out because it would reach outside the
+    // disks or the installation; line is "line N: TEXT", reason a sentence.
+    virtual void refused(const QString& line, const QString& reason) = 0;
 
     // The restart question: true for Yes.
     virtual bool askRestart() = 0;

@@ -8,8 +8,11 @@
 #include "platform/station_dir.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSettings>
+
+#include <sys/stat.h>
 
 namespace installer {
 
@@ -47,13 +50,6 @@ QPair<QString, QString> splitAtSpace(const QString& argument) {
     return {argument.left(space), argument.mid(space + 1)};
 }
 
-bool isInside(const QString& path, const QString& root) {
-    if (root.isEmpty())
-        return false;
-    const QString r = QDir::cleanPath(root);
-    return path == r || path.startsWith(r == QLatin1String("/") ? r : r + QLatin1Char('/'));
-}
-
 } // namespace
 
 QString findPathIgnoringCase(const QString& path) {
@@ -85,6 +81,7 @@ InstallInterpreter::Step InstallInterpreter::step() {
     if (m_lineIndex >= m_script.lines.size())
         return finish(QStringLiteral("DONE"));
     const int index = m_lineIndex++;
+    m_currentIndex = index;
     if (index == 0 && m_script.firstLineIsTitle)
         return Step::Continue;
     const auto line = splitCommandLine(m_script.lines[index]);
@@ -181,10 +178,65 @@ QString InstallInterpreter::windowsDirectory() const {
     return m_destination + QLatin1String("windows");
 }
 
-bool InstallInterpreter::ensureWindowsDirectory() const {
-    const QString windows = windowsDirectory();
+QString InstallInterpreter::currentLine() const {
+    if (m_currentIndex < 0 || m_currentIndex >= m_script.lines.size())
+        return {};
+    return QStringLiteral("line %1: %2")
+        .arg(m_currentIndex + 1)
+        .arg(m_script.lines[m_currentIndex]);
+}
+
+void InstallInterpreter::refuse(const RootedProblem& problem) {
+    m_environment.refused(currentLine(), problem.why);
+}
+
+std::optional<InstallInterpreter::Destination>
+InstallInterpreter::destinationOf(const QString& argument, unsigned macros,
+                                  RootedProblem* problem) const {
+    const auto none = [&](const QString& why) {
+        if (problem)
+            *problem = RootedProblem{why, true};
+        return std::nullopt;
+    };
+    if ((macros & kNewDir) && argument.startsWith(QLatin1String("@NEW_DIR"))) {
+        if (m_destination.isEmpty())
+            return none(QStringLiteral("No installation directory has been chosen yet."));
+        return Destination{m_destination, argument.mid(kNewDirLength)};
+    }
+    if ((macros & kWinDir) && argument.startsWith(QLatin1String("@WIN_DIR"))) {
+        // The stand-in Windows directory lies in the installation unless one is
+        // configured: its "windows" folder is then walked like any other.
+        if (!m_settings.windowsDirectory.isEmpty())
+            return Destination{QDir::cleanPath(m_settings.windowsDirectory),
+                               argument.mid(kWinDirLength)};
+        if (m_destination.isEmpty())
+            return none(QStringLiteral("No installation directory has been chosen yet."));
+        return Destination{m_destination, QStringLiteral("windows") + argument.mid(kWinDirLength)};
+    }
+    return none(QStringLiteral("%1 names no place in the installation directory.").arg(argument));
+}
+
+std::optional<UniqueFd> InstallInterpreter::windowsFolder(RootedProblem* problem) const {
+    const auto windows = destinationOf(QStringLiteral("@WIN_DIR"), kWinDir, problem);
+    if (!windows)
+        return std::nullopt;
     // A Windows directory has its SYSTEM folder, where drivers go.
-    return !windows.isEmpty() && QDir().mkpath(windows + QLatin1String("/SYSTEM"));
+    RootedOptions make;
+    make.makeFolders = true;
+    if (!openFolderInside(windows->root, windows->relative + QLatin1String("/SYSTEM"), make,
+                          problem))
+        return std::nullopt;
+    return openFolderInside(windows->root, windows->relative, {}, problem);
+}
+
+std::optional<RootedPlace> InstallInterpreter::targetPlace(const QString& argument,
+                                                           RootedProblem* problem) const {
+    const auto destination = destinationOf(argument, kNewDir | kWinDir, problem);
+    if (!destination)
+        return std::nullopt;
+    if (argument.startsWith(QLatin1String("@WIN_DIR")) && !windowsFolder(problem))
+        return std::nullopt;
+    return resolveInside(destination->root, destination->relative, {}, problem);
 }
 
 QString InstallInterpreter::expandPath(const QString& path, unsigned macros) const {
@@ -194,7 +246,7 @@ QString InstallInterpreter::expandPath(const QString& path, unsigned macros) con
         return m_destination + slashes(path.mid(kNewDirLength));
     }
     if ((macros & kWinDir) && path.startsWith(QLatin1String("@WIN_DIR"))) {
-        if (!ensureWindowsDirectory())
+        if (windowsDirectory().isEmpty())
             return {};
         return windowsDirectory() + slashes(path.mid(kWinDirLength));
     }
@@ -203,59 +255,56 @@ QString InstallInterpreter::expandPath(const QString& path, unsigned macros) con
     return slashes(path);
 }
 
-bool InstallInterpreter::writableLocation(const QString& path) const {
-    if (path.isEmpty())
-        return false;
-    const QString clean = QDir::cleanPath(QDir(path).absolutePath());
-    const QString installation = m_destination;
-    const QString windows = windowsDirectory();
-    if (!isInside(clean, installation) && !isInside(clean, windows))
-        return false;
-    // The same again with links resolved, so a link in the installation cannot
-    // lead a file out of it. A folder that does not exist yet holds no link.
-    const QString parent = QFileInfo(clean).absolutePath();
-    const QString realParent = QFileInfo(parent).canonicalFilePath();
-    if (realParent.isEmpty())
-        return true;
-    const QString real = realParent + QLatin1Char('/') + QFileInfo(clean).fileName();
-    const auto canonical = [](const QString& dir) {
-        const QString c = dir.isEmpty() ? QString() : QFileInfo(dir).canonicalFilePath();
-        return c.isEmpty() ? dir : c;
-    };
-    return isInside(real, canonical(installation)) || isInside(real, canonical(windows));
-}
-
 InstallInterpreter::Step InstallInterpreter::copyFile(const QString& argument, bool readOnly) {
     const auto [sourcePart, targetPart] = splitAtSpace(argument);
     const QString source = m_source + slashes(sourcePart.mid(1));
-    const QString target = expandPath(targetPart, kNewDir | kWinDir);
-    m_environment.setProgressText(QStringLiteral("Copying File : ") + target);
+    m_environment.setProgressText(QStringLiteral("Copying File : ") +
+                                  expandPath(targetPart, kNewDir | kWinDir));
     for (;;) {
         CopyResult result;
         QString detail;
-        if (!writableLocation(target)) {
+        RootedProblem problem;
+        // Both ends stay inside their roots: the source on the disks, the
+        // target in the installation. A link at the target itself is
+        // replaced, never followed (so a read-only copy never changes the mode
+        // of the file a link points to).
+        RootedOptions onDisk;
+        onDisk.ignoreCase = true;
+        std::optional<RootedPlace> from =
+            resolveInside(m_source, sourcePart.mid(1), onDisk, &problem);
+        UniqueFd in = from ? openRegularAt(*from, &problem) : UniqueFd();
+        std::optional<RootedPlace> to;
+        if (!in.valid()) {
+            result.outcome = CopyOutcome::SourceUnreadable;
+            detail = problem.escape
+                         ? QStringLiteral("%1 The source is refused: it would be read from "
+                                          "outside the disks. %2")
+                               .arg(currentLine(), problem.why)
+                         : problem.why;
+        } else if (!(to = targetPlace(targetPart, &problem))) {
             result.outcome = CopyOutcome::TargetUnwritable;
-            detail = target.isEmpty()
-                         ? QStringLiteral("The file has no destination in the installation "
-                                          "directory.")
-                         : QStringLiteral("The destination %1 is outside the installation "
-                                          "directory.")
-                               .arg(target);
+            detail = problem.escape
+                         ? QStringLiteral("%1 The destination is refused: it would lie outside "
+                                          "the installation directory. %2")
+                               .arg(currentLine(), problem.why)
+                         : problem.why;
         } else {
-            if (readOnly && QFileInfo(target).isFile()) {
-                QFile::setPermissions(target, QFile::permissions(target) | QFileDevice::WriteOwner);
-            }
-            const QString found = findPathIgnoringCase(source);
             m_environment.runLong([&] {
-                result = copyExpanded(found, target, CopyOptions{readOnly, &m_stop});
+                // Made on the thread that reads it.
+                QFile file;
+                file.open(in.get(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle);
+                result = copyExpandedInto(file, to->folder.get(), to->name,
+                                          CopyOptions{readOnly, &m_stop});
             });
             detail = describeCopyFailure(result);
         }
-        if (result.ok())
+        if (result.ok()) {
+            m_installed << QDir::cleanPath(to->path);
             return Step::Continue;
+        }
         if (result.outcome == CopyOutcome::Stopped)
             return Step::End;
-        switch (m_environment.copyFailed(source, detail)) {
+        switch (m_environment.copyFailed(from ? from->path : source, detail)) {
         case CopyErrorAnswer::Retry:
             continue;
         case CopyErrorAnswer::Ignore:
@@ -296,10 +345,18 @@ InstallInterpreter::Step InstallInterpreter::newDisk(const QString& argument) {
 }
 
 void InstallInterpreter::makeDirectory(const QString& argument) {
-    const QString dir = expandPath(argument, kNewDir);
+    RootedProblem problem;
+    const auto destination = destinationOf(argument, kNewDir, &problem);
+    const auto place = destination
+                           ? resolveInside(destination->root, destination->relative, {}, &problem)
+                           : std::nullopt;
+    if (!place) {
+        if (problem.escape)
+            refuse(problem);
+        return;
+    }
     // One level, as asked; a folder that is there already is fine.
-    if (writableLocation(dir))
-        QDir().mkdir(dir);
+    mkdirat(place->folder.get(), place->name.constData(), 0755);
 }
 
 void InstallInterpreter::progress(const QString& argument) {
@@ -312,10 +369,33 @@ void InstallInterpreter::progress(const QString& argument) {
 }
 
 void InstallInterpreter::runFile(const QString& argument) {
-    const QString expanded = expandPath(argument, kNewDir | kSourceDir);
-    if (expanded.isEmpty())
+    // Only a file from the disks runs: one on them, or one this installation
+    // copied from them. The user is asked first, naming it.
+    RootedProblem problem{
+        QStringLiteral("%1 is neither on the disks nor installed from them.").arg(argument), true};
+    std::optional<RootedPlace> place;
+    bool fromDisks = false;
+    if (argument.startsWith(QLatin1Char('$'))) {
+        RootedOptions onDisk;
+        onDisk.ignoreCase = true;
+        place = resolveInside(m_source, argument.mid(1), onDisk, &problem);
+        fromDisks = place.has_value();
+    } else if (const auto destination = destinationOf(argument, kNewDir, &problem)) {
+        place = resolveInside(destination->root, destination->relative, {}, &problem);
+        fromDisks = place && m_installed.contains(QDir::cleanPath(place->path));
+        if (place && !fromDisks)
+            problem = RootedProblem{
+                QStringLiteral("%1 was not installed from the disks.").arg(place->path), true};
+    }
+    if (fromDisks && !openRegularAt(*place, &problem).valid())
+        fromDisks = false;
+    if (!fromDisks) {
+        refuse(problem);
         return;
-    const QString path = QDir::cleanPath(expanded);
+    }
+    const QString path = QDir::cleanPath(place->path);
+    if (!m_environment.confirmRun(path))
+        return;
     const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
     m_environment.runFile(path, slash < 0 ? QString() : path.left(slash));
 }
@@ -342,19 +422,48 @@ void InstallInterpreter::newItem(const QString& argument) {
 
 void InstallInterpreter::changeSystemIni(const QString& argument, bool add) {
     const QString device = expandPath(argument, kWinDir);
-    const QString windows = windowsDirectory();
-    if (device.isEmpty() || windows.isEmpty())
+    RootedProblem problem;
+    const auto windows = destinationOf(QStringLiteral("@WIN_DIR"), kWinDir, &problem);
+    RootedOptions anyCase;
+    anyCase.ignoreCase = true;
+    const auto ini =
+        windows && !device.isEmpty()
+            ? resolveInside(windows->root, windows->relative + QLatin1String("/SYSTEM.INI"),
+                            anyCase, &problem)
+            : std::nullopt;
+    if (ini && isLinkAt(*ini))
+        problem = RootedProblem{QStringLiteral("%1 is a symbolic link.").arg(ini->path), true};
+    if (!ini || problem.escape) {
+        if (problem.escape)
+            refuse(problem);
         return;
-    changeDeviceLine(platform::caseInsensitivePath(windows, QStringLiteral("SYSTEM.INI")), device,
-                     add ? DeviceLineChange::Add : DeviceLineChange::Remove);
+    }
+    // A SYSTEM.INI that cannot be read is passed over.
+    changeDeviceLine(*ini, device, add ? DeviceLineChange::Add : DeviceLineChange::Remove);
 }
 
 void InstallInterpreter::setRegistryValues(const QString& key,
                                            const QList<QPair<QString, QVariant>>& values) {
-    if (!ensureWindowsDirectory())
+    RootedProblem problem;
+    const auto windows = windowsFolder(&problem)
+                             ? destinationOf(QStringLiteral("@WIN_DIR"), kWinDir, &problem)
+                             : std::nullopt;
+    const auto file =
+        windows
+            ? resolveInside(windows->root,
+                            windows->relative + QLatin1Char('/') + QLatin1String(kRegistryFileName),
+                            {}, &problem)
+            : std::nullopt;
+    if (file && isLinkAt(*file))
+        problem = RootedProblem{QStringLiteral("%1 is a symbolic link.").arg(file->path), true};
+    if (!file || problem.escape) {
+        if (problem.escape)
+            refuse(problem);
         return;
-    QSettings registry(windowsDirectory() + QLatin1Char('/') + QLatin1String(kRegistryFileName),
-                       QSettings::IniFormat);
+    }
+    // Through the folder that was opened, so the settings file is written
+    // there and nowhere a renamed or linked path might lead.
+    QSettings registry(descriptorPath(*file), QSettings::IniFormat);
     const QString path = QStringLiteral("HKEY_LOCAL_MACHINE/") + slashes(key) + QLatin1Char('/');
     for (const auto& [name, value] : values)
         registry.setValue(path + name, value);

@@ -6,12 +6,15 @@
 // user-interface thread; only stop() may be called from elsewhere.
 //
 // The script's paths are written with '\' as on the disks' original platform:
-// the interpreter turns them into '/', and writes nothing outside the
-// installation directory, the stand-in Windows directory and the user's
-// applications folder (for the program-group items).
+// the interpreter turns them into '/'. It reads nothing from outside the disks
+// and writes nothing outside the installation directory, the stand-in Windows
+// directory and the user's applications folder (for the program-group items):
+// every path is walked inside its root without following a link (see
+// rooted_path.h), and a line that would reach further is refused and named.
 
 #include "install_environment.h"
 #include "install_script.h"
+#include "rooted_path.h"
 
 #include <QList>
 #include <QPair>
@@ -87,10 +90,21 @@ private:
     // The path with its macro replaced and '/' for '\'; empty when the macro has
     // no directory yet.
     QString expandPath(const QString& path, unsigned macros) const;
-    // The path lies in the installation or the Windows directory.
-    bool writableLocation(const QString& path) const;
-    bool ensureWindowsDirectory() const;
+    // Where a destination lies: the root it must stay inside and its path there.
+    struct Destination {
+        QString root;
+        QString relative;
+    };
+    std::optional<Destination> destinationOf(const QString& argument, unsigned macros,
+                                             RootedProblem* problem) const;
+    // The place of a copy's target, folders of the Windows directory made.
+    std::optional<RootedPlace> targetPlace(const QString& argument, RootedProblem* problem) const;
+    // The Windows directory's open folder, made with its SYSTEM folder.
+    std::optional<UniqueFd> windowsFolder(RootedProblem* problem) const;
     QString expandHome(const QString& typed) const;
+    // The line being carried out, as "line N: TEXT".
+    QString currentLine() const;
+    void refuse(const RootedProblem& problem);
 
     InstallScript m_script;
     InstallSettings m_settings;
@@ -98,6 +112,10 @@ private:
     std::atomic<bool> m_stop{false};
 
     int m_lineIndex = 0;
+    int m_currentIndex = -1;
+    // Files this installation copied from the disks: RUNFILE runs only these
+    // and what is on the disks.
+    QStringList m_installed;
     QString m_source;      // ends with '/'
     QString m_destination; // ends with '/' once chosen
     QString m_groupFolder;

@@ -1,10 +1,12 @@
 #include "staged_file.h"
 
+#include "platform/file_io.h"
+
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 
 #include <cerrno>
-#include <cstring>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -12,12 +14,22 @@
 
 namespace installer {
 
+namespace {
+
+// Tries this many fresh names before giving up: each is taken only by a file
+// that was there first.
+constexpr int kNameTries = 100;
+
+} // namespace
+
 StagedFile::~StagedFile() {
     discard();
+    if (m_folder >= 0)
+        ::close(m_folder);
 }
 
 bool StagedFile::fail() {
-    m_error = QString::fromLocal8Bit(std::strerror(errno));
+    m_error = platform::systemReason(errno);
     discard();
     return false;
 }
@@ -26,24 +38,45 @@ void StagedFile::discard() {
     if (m_fd >= 0)
         ::close(m_fd);
     m_fd = -1;
-    if (!m_temporary.isEmpty())
-        ::unlink(m_temporary.constData());
+    if (!m_temporary.isEmpty() && m_folder >= 0)
+        ::unlinkat(m_folder, m_temporary.constData(), 0);
     m_temporary.clear();
 }
 
 bool StagedFile::open(const QString& target) {
-    discard();
     const QFileInfo info(target);
-    m_target = QFile::encodeName(target);
-    // Hidden, and created exclusively, so nothing can stand there beforehand.
-    m_temporary =
-        QFile::encodeName(info.path() + QLatin1String("/.") + info.fileName()) + ".XXXXXX";
-    m_fd = mkostemp(m_temporary.data(), O_CLOEXEC);
-    if (m_fd < 0) {
-        m_temporary.clear();
+    const int folder =
+        ::open(QFile::encodeName(info.path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0)
         return fail();
+    const bool opened = openIn(folder, QFile::encodeName(info.fileName()));
+    ::close(folder);
+    return opened;
+}
+
+bool StagedFile::openIn(int folder, const QByteArray& name) {
+    discard();
+    if (m_folder >= 0)
+        ::close(m_folder);
+    m_folder = fcntl(folder, F_DUPFD_CLOEXEC, 0);
+    if (m_folder < 0)
+        return fail();
+    m_target = name;
+    // Hidden, and created exclusively without following a link, so nothing can
+    // stand there beforehand.
+    for (int i = 0; i < kNameTries; ++i) {
+        const QByteArray candidate =
+            "." + name + "." + QByteArray::number(QRandomGenerator::global()->generate(), 36);
+        m_fd = openat(m_folder, candidate.constData(),
+                      O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (m_fd >= 0) {
+            m_temporary = candidate;
+            return true;
+        }
+        if (errno != EEXIST)
+            return fail();
     }
-    return true;
+    return fail();
 }
 
 bool StagedFile::write(std::span<const std::uint8_t> bytes) {
@@ -72,7 +105,8 @@ bool StagedFile::commit(unsigned mode) {
     m_fd = -1;
     if (::close(fd) != 0)
         return fail();
-    if (::rename(m_temporary.constData(), m_target.constData()) != 0)
+    // The name's entry itself is replaced: a link there is not followed.
+    if (::renameat(m_folder, m_temporary.constData(), m_folder, m_target.constData()) != 0)
         return fail();
     m_temporary.clear();
     return true;

@@ -5,6 +5,7 @@
 // target (a symbolic link included) is replaced, never followed. Owned by one
 // thread.
 
+#include <QByteArray>
 #include <QString>
 
 #include <cstdint>
@@ -21,6 +22,9 @@ public:
 
     // Creates the temporary file in the target's directory.
     bool open(const QString& target);
+    // The same in an open folder (kept open until the commit): the file lands
+    // in that folder, whatever its path has come to name meanwhile.
+    bool openIn(int folder, const QByteArray& name);
     bool write(std::span<const std::uint8_t> bytes);
     // Gives the file its mode, flushes it to the disk and renames it over the
     // target. Without a commit the temporary file is removed.
@@ -33,6 +37,7 @@ private:
     void discard();
     bool fail();
 
+    int m_folder = -1;
     QByteArray m_target;
     QByteArray m_temporary;
     int m_fd = -1;

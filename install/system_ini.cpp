@@ -1,21 +1,22 @@
 #include "system_ini.h"
 
-#include "platform/file_io.h"
+#include "staged_file.h"
 
 #include <QFile>
 
+#include <cstdint>
+
 namespace installer {
 
-bool changeDeviceLine(const QString& systemIniPath, const QString& devicePath,
-                      DeviceLineChange change) {
-    QFile file(systemIniPath);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray text = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return false;
-    file.close();
+namespace {
 
+// SYSTEM.INI is a few kilobytes; anything far larger is not one.
+constexpr qint64 kMaxIniBytes = 1 << 20;
+
+} // namespace
+
+QByteArray withDeviceLine(const QByteArray& text, const QString& devicePath,
+                          DeviceLineChange change) {
     // Lines keep their own ends; the new one takes the file's.
     const QByteArray lineEnd = text.contains("\r\n") || text.isEmpty() ? "\r\n" : "\n";
     const QByteArray entry = QByteArray("DEVICE=") + QFile::encodeName(devicePath);
@@ -40,9 +41,26 @@ bool changeDeviceLine(const QString& systemIniPath, const QString& devicePath,
             out += entry + lineEnd;
         }
     }
-    const auto* data = reinterpret_cast<const std::uint8_t*>(out.constData());
-    return platform::writeFileAtomically(systemIniPath,
-                                         {data, static_cast<std::size_t>(out.size())});
+    return out;
+}
+
+bool changeDeviceLine(const RootedPlace& systemIni, const QString& devicePath,
+                      DeviceLineChange change) {
+    UniqueFd fd = openRegularAt(systemIni, nullptr);
+    QFile file;
+    if (!fd.valid() || !file.open(fd.get(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
+        return false;
+    const QByteArray text = file.read(kMaxIniBytes);
+    if (file.error() != QFileDevice::NoError)
+        return false;
+    file.close();
+
+    const QByteArray out = withDeviceLine(text, devicePath, change);
+    StagedFile staged;
+    return staged.openIn(systemIni.folder.get(), systemIni.name) &&
+           staged.write({reinterpret_cast<const std::uint8_t*>(out.constData()),
+                         static_cast<std::size_t>(out.size())}) &&
+           staged.commit(0644);
 }
 
 } // namespace installer

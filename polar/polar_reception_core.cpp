@@ -280,11 +280,15 @@ void PolarReceptionCore::endPicture(bool stopping) {
     if (m_lineCount > kMinSavedLines) {
         if (!stopping)
             status(QStringLiteral("Autosave : Saving..."));
+        QString failure;
         if (!m_saved)
-            savePicture();
+            savePicture(&failure);
         m_saved = true;
         if (!stopping)
-            status(withReport(QStringLiteral("Autosave : Waiting...")));
+            status(
+                withReport(failure.isEmpty()
+                               ? QStringLiteral("Autosave : Waiting...")
+                               : QStringLiteral("Autosave : Waiting... - not saved: ") + failure));
     }
     if (m_settings.decoder.sharedPort && m_events.releasePort)
         m_events.releasePort();
@@ -366,17 +370,20 @@ bool PolarReceptionCore::saveNow() {
     if (m_saved)
         return false;
     status(QStringLiteral("Saving..."));
-    const bool ok = savePicture();
+    QString failure;
+    const bool ok = savePicture(&failure);
     m_saved = true;
     buttons(false, false);
     setSaveMark(false);
-    status(QStringLiteral("Reception Complete"));
+    // A disk that refuses the picture is named with the system's reason.
+    status(failure.isEmpty() ? QStringLiteral("Reception Complete")
+                             : QStringLiteral("Reception Complete - not saved: ") + failure);
     return ok;
 }
 
 // The picture under its title in the save directory, written whole or not at
 // all; a picture of a few lines is noise, never a picture.
-bool PolarReceptionCore::savePicture() {
+bool PolarReceptionCore::savePicture(QString* failure) {
     if (!m_picture || m_lineCount <= kMinSavedLines)
         return false;
     const QString name = platform::safeFileName(m_picture->title(m_settings.displayLocalTime),
@@ -385,9 +392,12 @@ bool PolarReceptionCore::savePicture() {
     for (int n = 2; m_savedPaths.contains(path); ++n)
         path =
             QDir(m_settings.saveDirectory).filePath(QStringLiteral("%1 (%2).NOA").arg(name).arg(n));
-    if (!writeNoaFile(path, *m_picture)) {
+    QString why;
+    if (!writeNoaFile(path, *m_picture, &why)) {
+        if (failure)
+            *failure = why;
         if (m_events.saveFailed)
-            m_events.saveFailed(path);
+            m_events.saveFailed(path, why);
         return false;
     }
     m_lastSaved = path;

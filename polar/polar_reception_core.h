@@ -43,7 +43,7 @@ struct PolarReceptionEvents {
     std::function<void(const QString& path)> pictureSaved;
     // A picture worth saving could not be written (full disk, no rights); the
     // reception goes on.
-    std::function<void(const QString& path)> saveFailed;
+    std::function<void(const QString& path, const QString& reason)> saveFailed;
     // The level meter's peak while a level window watches it.
     std::function<void(int peak)> peak;
     // The port gave no data at start: the reception has stopped.
@@ -126,7 +126,8 @@ private:
     void showState(int state);
     void showGaps();
     QString withReport(const QString& text) const;
-    bool savePicture();
+    // On a write failure, failure (when given) holds the system's reason.
+    bool savePicture(QString* failure = nullptr);
 
     PolarReceptionEvents m_events;
     PolarReceptionSettings m_settings;

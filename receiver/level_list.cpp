@@ -1,5 +1,6 @@
 #include "level_list.h"
 
+#include "platform/file_io.h"
 #include "platform/station_dir.h"
 
 #include <QFile>
@@ -67,12 +68,13 @@ QByteArray LevelList::format(const std::vector<LevelEntry>& entries) {
 }
 
 bool LevelList::load(const QString& path) {
-    QFile file(path);
-    if (!file.exists()) {
+    QFile file;
+    if (!QFile::exists(path)) {
         setEntries({});
         return true;
     }
-    if (!file.open(QIODevice::ReadOnly)) {
+    // Read at start-up: a named pipe in the list's place must not hold it.
+    if (!platform::openRegularFile(path, file)) {
         setEntries({});
         return false;
     }

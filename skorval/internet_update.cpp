@@ -93,12 +93,13 @@ int internetUpdateAction(OrbitLibrary& library, UserInterface& ui, std::uint32_t
         ui.showMessage(1036, {}, MessageIcon::Stop);
         return 0;
     }
-    keepUpdateFile(download.bytes);
-
-    // A file that broke off part-way is kept for the user to look at, but not
-    // read: a cut AMSAT number has no check digit to give it away.
+    // A transfer that broke off (the connection dropped, or the size cap
+    // refused the file) is neither kept nor read: the previous UPDATE.XXX is
+    // the last whole download and stays until a new one has come complete, and
+    // a cut AMSAT number has no check digit to give it away.
     int updates = 0;
     if (download.outcome == Download::Outcome::Complete) {
+        keepUpdateFile(download.bytes);
         if (kind == UpdateKind::Database) {
             updates = replaceDatabase(library, download.bytes);
         } else {

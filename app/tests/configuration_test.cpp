@@ -29,6 +29,8 @@
 #include <optional>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 using namespace app;
@@ -37,6 +39,7 @@ namespace {
 
 int g_messages = 0;
 std::vector<int> g_messageIds;
+QString g_text;
 
 QMessageBox::StandardButton answerOk(int id, const QString&) {
     ++g_messages;
@@ -318,4 +321,59 @@ TEST_F(ConfigurationTest, ARunningGeostationaryReceptionTakesTheLoadedSettings) 
     EXPECT_EQ(geo->settings().input, receiver::ReceiverInput::Geostationary2);
     EXPECT_EQ(geo->settings().channelMode, receiver::GeoChannelMode::Scheduled);
     EXPECT_EQ(geo->link()->levelEntryName(), "Strong");
+}
+
+// A named pipe is no file: neither as the configuration nor as a document it
+// names may it hold the program until something writes to it.
+TEST_F(ConfigurationTest, ANamedPipeIsRefusedWithoutWaitingForAWriter) {
+    const QString pipe = m_dir.filePath(QStringLiteral("PIPE.DAT"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString picture = writePicture(QStringLiteral("REAL.DAT"));
+    const QString cnf = writeConfiguration(QStringLiteral("PIPES.CNF"),
+                                           pipe.toLocal8Bit() + "\n1 1 100 100 0 0 0 0 1\n" +
+                                               picture.toLocal8Bit() + "\n5 5 300 300 0 0 0 0 1\n");
+    QString said;
+    platform::setMessageAnswerer([](int id, const QString& text) {
+        g_messageIds.push_back(id);
+        g_text = text;
+        return QMessageBox::Ok;
+    });
+    m_app->configuration()->loadConfiguration(cnf);
+    said = g_text;
+    EXPECT_EQ(g_messageIds.size(), 1u);
+    EXPECT_TRUE(said.contains(pipe) && said.contains(QStringLiteral("named pipe")))
+        << said.toStdString();
+    EXPECT_NE(windowOf(picture), nullptr);
+
+    // The configuration itself a pipe: nothing is read, nothing is said.
+    const QString pipeCnf = m_dir.filePath(QStringLiteral("HALVEX.FLX"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(pipeCnf).constData(), 0600), 0);
+    g_messageIds.clear();
+    m_app->configuration()->loadConfiguration(pipeCnf);
+    EXPECT_TRUE(g_messageIds.empty());
+}
+
+TEST_F(ConfigurationTest, ManyBadEntriesAndOverlongLinesAreToldInOneMessage) {
+    QByteArray text;
+    for (int i = 0; i < 30; ++i)
+        text += m_dir.filePath(QStringLiteral("GONE%1.DAT").arg(i)).toLocal8Bit() +
+                "\n1 1 100 100 0 0 0 0 1\n";
+    text += "/no/such/type.xyz\n1 1\n";
+    // Line 63: a value line of 200 kB where a window line belongs.
+    text += "/pics/long.DAT\n" + QByteArray(200000, '7') + "\n";
+    const QString picture = writePicture(QStringLiteral("AFTER.DAT"));
+    text += picture.toLocal8Bit() + "\n5 5 300 300 0 0 0 0 1\n";
+    platform::setMessageAnswerer([](int id, const QString& text) {
+        g_messageIds.push_back(id);
+        g_text = text;
+        return QMessageBox::Ok;
+    });
+    m_app->configuration()->loadConfiguration(writeConfiguration(QStringLiteral("MANY.CNF"), text));
+    ASSERT_EQ(g_messageIds.size(), 1u);
+    EXPECT_TRUE(g_text.contains(QStringLiteral("line 64"))) << g_text.toStdString();
+    EXPECT_TRUE(g_text.contains(QStringLiteral("GONE0.DAT"))) << g_text.toStdString();
+    // 30 missing pictures, one unknown type and one long line: 32 in all.
+    EXPECT_TRUE(g_text.contains(QStringLiteral("and 17 more"))) << g_text.toStdString();
+    // What could be opened still opens.
+    EXPECT_NE(windowOf(picture), nullptr);
 }

@@ -54,6 +54,11 @@ TEST(GpsStatus, AFixBecomesTheGpsLocationAndTheBarSaysWhatHappenedToTheClock) {
     EXPECT_EQ(s.locations[6].name, "GPS");
     EXPECT_DOUBLE_EQ(s.locations[6].latitude, -33.87);
     EXPECT_DOUBLE_EQ(s.locations[6].longitude, -151.21);
+    // A receiver's epoch date is named, not taken.
+    fix.clock = gps::ClockOutcome::Implausible;
+    fix.clockTime = QDateTime(QDate(1980, 1, 6), QTime(0, 0), Qt::UTC);
+    app.gps()->showResult(fix);
+    EXPECT_EQ(bar->clockNote(), "Clock not set: the receiver's date 1980-01-06 cannot be right");
 
     // A failure leaves the location alone; a port that would not open leaves
     // the field as it was.

@@ -19,6 +19,8 @@
 #include "tracking/ui/tracking_service.h"
 
 #include "platform/file_io.h"
+#include "platform/ui/framework_messages.h"
+#include "platform/ui/message_box.h"
 #include "platform/ui/named_file_dialog.h"
 
 #include <QCheckBox>
@@ -42,8 +44,6 @@ namespace app {
 
 namespace {
 
-// Far more than any configuration of one screen's windows.
-constexpr qint64 kMaxFileBytes = 1 << 20;
 constexpr int kMaxDetails = 100;
 constexpr int kShowMinimized = 2;
 constexpr int kShowMaximized = 3;
@@ -53,6 +53,36 @@ QString withoutLineEnd(QString line) {
         line.chop(1);
     return line;
 }
+
+// What a load could not use, told in one message: a file of thirty missing
+// pictures is one message, not thirty.
+class ConfigurationProblems {
+public:
+    explicit ConfigurationProblems(const ConfigurationRead& read) {
+        for (const qint64 line : read.overlongLines)
+            add(QStringLiteral("line %1: longer than any configuration line, skipped").arg(line));
+        if (read.cutShort)
+            add(QStringLiteral("the file is longer than any configuration; the rest was not read"));
+    }
+    void add(const QString& problem) {
+        if (m_lines.size() < kListed)
+            m_lines << problem;
+        ++m_count;
+    }
+    bool empty() const { return m_count == 0; }
+    QString text() const {
+        QString t = m_lines.join(QLatin1Char('\n'));
+        if (m_count > kListed)
+            t += QStringLiteral("\n... and %1 more").arg(m_count - kListed);
+        return t;
+    }
+
+private:
+    // As many as a message box shows on a screen.
+    static constexpr int kListed = 15;
+    QStringList m_lines;
+    int m_count = 0;
+};
 
 QMdiSubWindow* frameOf(QWidget* view) {
     return view ? qobject_cast<QMdiSubWindow*>(view->parentWidget()) : nullptr;
@@ -219,14 +249,15 @@ void HalvexConfiguration::loadConfiguration(const QString& path) {
     CMainFrame* frame = m_app.mainFrame();
     if (loading || !frame)
         return;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!platform::openRegularFile(path, file))
         return;
-    const std::vector<ConfigurationPair> pairs = parseConfiguration(file.read(kMaxFileBytes));
+    const ConfigurationRead read = readConfiguration(file);
     file.close();
     loading = true;
-    const ConfigurationPlan plan = planConfiguration(pairs, m_app.settings());
+    const ConfigurationPlan plan = planConfiguration(read.pairs, m_app.settings());
     m_app.publishSettings();
+    ConfigurationProblems problems(read);
 
     auto* geo = reception::CGeoReception::instance();
     if (geo)
@@ -234,10 +265,13 @@ void HalvexConfiguration::loadConfiguration(const QString& path) {
     for (const ConfigurationPair& doc : plan.documents) {
         if (isConfigurationPath(doc.key))
             continue;
-        if (platform::Document* d = frame->openDocumentFile(doc.key)) {
+        QString failure;
+        if (platform::Document* d = frame->openDocumentQuietly(doc.key, &failure)) {
             const QList<QWidget*> views = frame->viewsOf(d);
             if (!views.isEmpty())
                 applyWindowLine(views.back(), doc.value);
+        } else {
+            problems.add(doc.key + QStringLiteral(": ") + failure);
         }
     }
     if (geo)
@@ -255,6 +289,13 @@ void HalvexConfiguration::loadConfiguration(const QString& path) {
         }
     }
     loading = false;
+    // One message for the whole file, after its windows are open.
+    if (!problems.empty())
+        platform::showMessage(frame, platform::frameworkMessages(), platform::fwmsg::kListNotOpened,
+                              {QMessageBox::Warning,
+                               QMessageBox::Ok,
+                               QMessageBox::NoButton,
+                               {QDir::toNativeSeparators(path), problems.text()}});
 }
 
 void HalvexConfiguration::openReceptionWindows(const ConfigurationPlan& plan) {
@@ -318,11 +359,12 @@ void HalvexConfiguration::openLoadDialog() {
     QObject::connect(details, &QPushButton::clicked, &dialog, [&] {
         if (!list->currentItem())
             return;
-        QFile f(dir + list->currentItem()->text() + QStringLiteral(".CNF"));
-        if (!f.open(QIODevice::ReadOnly))
+        QFile f;
+        if (!platform::openRegularFile(dir + list->currentItem()->text() + QStringLiteral(".CNF"),
+                                       f))
             return;
         QStringList keys;
-        for (const ConfigurationPair& p : parseConfiguration(f.read(kMaxFileBytes))) {
+        for (const ConfigurationPair& p : readConfiguration(f).pairs) {
             if (keys.size() >= kMaxDetails)
                 break;
             if (p.key == kGeoSetsKey || p.key == kPolarSetsKey)

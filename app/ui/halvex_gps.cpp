@@ -52,6 +52,9 @@ QString gpsClockText(const gps::GpsResult& result) {
         return QStringLiteral("Clock not set: no permission to set the time");
     case gps::ClockOutcome::Failed:
         return QStringLiteral("Clock not set: the time was refused");
+    case gps::ClockOutcome::Implausible:
+        return QStringLiteral("Clock not set: the receiver's date %1 cannot be right")
+            .arg(result.clockTime.date().toString(Qt::ISODate));
     case gps::ClockOutcome::NotAttempted:
         break;
     }

@@ -1,6 +1,9 @@
 #include "startup_picture.h"
 
+#include "platform/file_io.h"
+
 #include <QApplication>
+#include <QFile>
 #include <QImage>
 #include <QKeyEvent>
 #include <QScreen>
@@ -11,8 +14,10 @@ namespace app {
 StartupPicture* StartupPicture::showFile(const QString& path) {
     if (path.isEmpty())
         return nullptr;
+    // Read at every start: a named pipe in the picture's place must not hold it.
+    QFile file;
     QImage image;
-    if (!image.load(path, "BMP"))
+    if (!platform::openRegularFile(path, file) || !image.load(&file, "BMP"))
         return nullptr;
     auto* picture = new StartupPicture(QPixmap::fromImage(image));
     const QScreen* screen = QApplication::primaryScreen();

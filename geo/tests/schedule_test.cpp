@@ -208,6 +208,32 @@ TEST(PictureSaver, TitleNamesAFileInsideTheDirectoryWithTheMaskBurntIn) {
     EXPECT_EQ(back.overlayFlag(), 1);
     EXPECT_EQ(back.pixel(10, 10), 0x80 | (200 >> 1));
 
-    // An unwritable directory: nothing written, no harm.
-    EXPECT_TRUE(savePicture(QStringLiteral("/proc/nonexistent"), request).isEmpty());
+    // An unwritable directory: nothing written, no harm, and the system says why.
+    QString why;
+    EXPECT_TRUE(savePicture(QStringLiteral("/proc/nonexistent"), request, &why).isEmpty());
+    EXPECT_FALSE(why.isEmpty());
+}
+
+// A simulator started again sends the titles of the pictures already saved:
+// each later picture gets a name of its own and the first stays as it was.
+TEST(PictureSaver, ATitleThatNamesAnExistingFileIsSavedUnderANewName) {
+    QTemporaryDir dir;
+    const QString title = QStringLiteral("D2   14-12-26 1400");
+    std::vector<std::uint8_t> first(840 * 800, 10);
+    std::vector<std::uint8_t> later(840 * 800, 99);
+    const QString paths[] = {
+        savePicture(dir.path(), SaveRequest{first, QStringLiteral("D2"), title, 0, nullptr}),
+        savePicture(dir.path(), SaveRequest{later, QStringLiteral("D2"), title, 0, nullptr}),
+        savePicture(dir.path(), SaveRequest{later, QStringLiteral("D2"), title, 0, nullptr}),
+    };
+    EXPECT_EQ(QFileInfo(paths[0]).fileName(), title + QStringLiteral(".DAT"));
+    EXPECT_EQ(QFileInfo(paths[1]).fileName(), title + QStringLiteral(" (2).DAT"));
+    EXPECT_EQ(QFileInfo(paths[2]).fileName(), title + QStringLiteral(" (3).DAT"));
+    geodoc::GeoPicture back;
+    ASSERT_TRUE(geodoc::readDatFile(paths[0], back));
+    EXPECT_EQ(back.pixel(5, 5), 10);
+    ASSERT_TRUE(geodoc::readDatFile(paths[1], back));
+    EXPECT_EQ(back.pixel(5, 5), 99);
+    // Nothing half-written or temporary is left beside them.
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 3);
 }

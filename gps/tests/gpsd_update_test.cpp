@@ -82,6 +82,7 @@ TEST(GpsdUpdate, TakesTheFixAndReportsTheClockResult) {
     s.host = QStringLiteral("127.0.0.1");
     s.port = gpsd.port();
     s.deadlineMs = 20000;
+    s.builtOn = QDate(2024, 1, 10);
     std::vector<QDateTime> clockCalls;
     s.setClock = [&clockCalls](const QDateTime& utc) {
         clockCalls.push_back(utc);
@@ -97,6 +98,30 @@ TEST(GpsdUpdate, TakesTheFixAndReportsTheClockResult) {
     ASSERT_EQ(clockCalls.size(), 1u);
     EXPECT_EQ(clockCalls[0], QDateTime(QDate(2024, 5, 1), QTime(12, 0, 5), Qt::UTC));
     EXPECT_EQ(r.clock, ClockOutcome::NoPermission);
+}
+
+// gpsd passes on what the receiver says, a receiver's epoch date included.
+TEST(GpsdUpdate, AnImplausibleDateSetsNoClockButThePositionStands) {
+    if (!gpsdAvailable())
+        GTEST_SKIP() << "built without gpsd's client library";
+    FakeGpsd gpsd(
+        {R"({"class":"TPV","device":"/dev/ttyS1","mode":3,"time":"1980-01-06T00:00:05.000Z","lat":52.16,"lon":-0.55})"});
+    GpsdSettings s;
+    s.host = QStringLiteral("127.0.0.1");
+    s.port = gpsd.port();
+    s.deadlineMs = 20000;
+    s.builtOn = QDate(2024, 1, 10);
+    int clockCalls = 0;
+    s.setClock = [&clockCalls](const QDateTime&) {
+        ++clockCalls;
+        return ClockOutcome::Set;
+    };
+    receiver::WorkerSignal signal;
+    const GpsResult r = runGpsdUpdate(s, signal);
+    EXPECT_EQ(r.error, GpsError::None);
+    EXPECT_TRUE(r.latitudeDeg.has_value());
+    EXPECT_EQ(clockCalls, 0);
+    EXPECT_EQ(r.clock, ClockOutcome::Implausible);
 }
 
 TEST(GpsdUpdate, NoFixAndNoDaemonAreFailures) {

@@ -1,6 +1,7 @@
 // NMEA sentences as receivers send them: positions in every hemisphere, times
 // and dates, sentences without a fix, and the faults of a serial line.
 
+#include "gps/gps_date.h"
 #include "gps/nmea_sentence.h"
 
 #include <gtest/gtest.h>
@@ -84,6 +85,9 @@ void feed(NmeaCollector& c, const std::string& text, std::optional<QDateTime>* c
     }
 }
 
+// A program built early in 2024, for the sentences recorded that year.
+const QDate kBuiltEarly2024(2024, 1, 10);
+
 } // namespace
 
 TEST(NmeaSentence, ReadsTheFieldsOfRealSentences) {
@@ -108,7 +112,7 @@ TEST(NmeaSentence, ReadsTheFieldsOfRealSentences) {
 }
 
 TEST(NmeaCollector, SetsTheClockOnceOneSecondAheadAfterAPosition) {
-    NmeaCollector c;
+    NmeaCollector c(kBuiltEarly2024);
     std::optional<QDateTime> clock;
     // A date before any position: a receiver without a fix is no clock.
     feed(c, "$GPZDA,123456.00,14,05,2024,00,00*65\r\n", &clock);
@@ -126,7 +130,7 @@ TEST(NmeaCollector, SetsTheClockOnceOneSecondAheadAfterAPosition) {
 }
 
 TEST(NmeaCollector, CarriesTheAddedSecondIntoTheMinute) {
-    NmeaCollector c;
+    NmeaCollector c(kBuiltEarly2024);
     std::optional<QDateTime> clock;
     feed(c, "$GPRMC,125959.50,A,5209.60,N,00033.00,W,0.0,0.0,140524,,,A*44\r\n", &clock);
     ASSERT_TRUE(clock);
@@ -149,4 +153,69 @@ TEST(NmeaCollector, SurvivesLineNoiseAndOverlongText) {
     feed(d, "$GPGLL,5209.60,N,000$GPGGA,123456.00,,,,,0,00,99.9,,M,,M,,*58\r");
     EXPECT_FALSE(d.havePosition());
     EXPECT_TRUE(d.sawSentenceStart());
+}
+
+// Dates at the edges of what a program built on 10 January 2024 accepts.
+TEST(GpsDate, OnlyPlausibleDatesSetTheClockAndOneRolloverIsCorrected) {
+    const QDate built = kBuiltEarly2024;
+    const auto at = [](int y, int m, int d) {
+        return QDateTime(QDate(y, m, d), QTime(12, 0), Qt::UTC);
+    };
+    struct Case {
+        const char* what;
+        QDateTime received;
+        std::optional<QDateTime> taken;
+        bool corrected;
+    };
+    const Case cases[] = {
+        {"the build day", at(2024, 1, 10), at(2024, 1, 10), false},
+        {"a day before, for the build machine's zone", at(2024, 1, 9), at(2024, 1, 9), false},
+        {"two days before the build", at(2024, 1, 8), std::nullopt, false},
+        {"nearly 20 years on", at(2044, 1, 9), at(2044, 1, 9), false},
+        {"past 20 years", at(2044, 1, 11), std::nullopt, false},
+        {"a receiver without an almanac", at(1980, 1, 6), std::nullopt, false},
+        {"the second epoch's start", at(1999, 8, 22), std::nullopt, false},
+        {"far in the future", at(2079, 6, 1), std::nullopt, false},
+        // 1024 weeks early: 2004-08-17 + 7168 days is 2024-04-02.
+        {"one rollover early", at(2004, 8, 17), at(2024, 4, 2), true},
+        // Two rollovers early: one brings it only to 2004.
+        {"two rollovers early", at(1984, 11, 1), std::nullopt, false},
+        // A rollover would put these nearly 20 and 15 years ahead: wrong dates.
+        {"a week before the build", at(2024, 1, 3), std::nullopt, false},
+        {"five years before the build", at(2019, 1, 10), std::nullopt, false},
+        // A rollover just short of the build date is still too early.
+        {"one rollover is not enough", at(2004, 5, 1), std::nullopt, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const GpsTimeCheck check = checkGpsTime(c.received, built);
+        ASSERT_EQ(check.time.has_value(), c.taken.has_value())
+            << check.time.value_or(QDateTime()).toString(Qt::ISODate).toStdString();
+        if (c.taken) {
+            EXPECT_EQ(*check.time, *c.taken);
+        }
+        EXPECT_EQ(check.rolloverCorrected, c.corrected);
+    }
+    // The program's own build date lies between the first GPS epoch and today.
+    EXPECT_GT(programBuildDate(), QDate(2024, 1, 1));
+    EXPECT_LE(programBuildDate(), QDate::currentDate().addDays(1));
+}
+
+TEST(NmeaCollector, AnImplausibleDateSetsNoClockButThePositionStands) {
+    NmeaCollector c(kBuiltEarly2024);
+    std::optional<QDateTime> clock;
+    // 1980: a receiver that has not yet read the time from the satellites.
+    feed(c, "$GPRMC,123456.00,A,5209.60,N,00033.00,W,0.0,0.0,060180,,,A*4C\r\n", &clock);
+    EXPECT_FALSE(clock);
+    EXPECT_TRUE(c.havePosition());
+    EXPECT_TRUE(c.timeTaken());
+    ASSERT_TRUE(c.refusedTime());
+    EXPECT_EQ(c.refusedTime()->date(), QDate(1980, 1, 6));
+    // A receiver one rollover behind: 2004-08-17 is 2024-04-02.
+    NmeaCollector late(kBuiltEarly2024);
+    feed(late, "$GPZDA,123456.00,17,08,2004,00,00*69\r\n", &clock);
+    feed(late, "$GPGLL,5209.60,N,00033.00,W,123456.00,A*19\r\n", &clock);
+    feed(late, "$GPZDA,123456.00,17,08,2004,00,00*69\r\n", &clock);
+    ASSERT_TRUE(clock);
+    EXPECT_EQ(*clock, QDateTime(QDate(2024, 4, 2), QTime(12, 34, 57), Qt::UTC));
 }

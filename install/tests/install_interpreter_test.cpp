@@ -53,8 +53,16 @@ public:
     }
     void hideProgress() override { log << QStringLiteral("progress hidden"); }
     void openFolder(const QString& path) override { log << QStringLiteral("open ") + path; }
+    bool confirmRun(const QString& path) override {
+        log << QStringLiteral("run? ") + path;
+        return next(runAnswers, true);
+    }
     void runFile(const QString& path, const QString& workingDirectory) override {
         log << QStringLiteral("run ") + path + QStringLiteral(" in ") + workingDirectory;
+    }
+    void refused(const QString& line, const QString& reason) override {
+        log << QStringLiteral("refused ") + line;
+        lastDetail = reason;
     }
     bool askRestart() override {
         log << QStringLiteral("restart?");
@@ -67,6 +75,7 @@ public:
     std::deque<bool> confirmAnswers;
     std::deque<bool> diskAnswers;
     std::deque<CopyErrorAnswer> copyAnswers;
+    std::deque<bool> runAnswers;
     std::optional<InstallDirectories> directories;
     std::function<void()> onDiskPrompt;
     bool restartAnswer = false;
@@ -364,21 +373,109 @@ TEST_F(InstallInterpreterTest, SystemIniAndRegistryStandIns) {
 }
 
 TEST_F(InstallInterpreterTest, ProgressRunFileAndRestart) {
+    file(QStringLiteral("disks/DISK1/README.TXT"), "read me");
+    file(QStringLiteral("disks/DISK1/HALVEX"), "#!/bin/sh\n");
     m_env.restartAnswer = true;
+    m_env.runAnswers = {true, true, false};
     run({QStringLiteral("GETDIRS=x"), QStringLiteral("PROGRESS=NEW"), QStringLiteral("PROGRESS=45"),
          QStringLiteral("PROGRESS=150"), QStringLiteral("PROGRESS=none"),
+         QStringLiteral("MAKEDIR=@NEW_DIR\\bin"),
+         QStringLiteral("COPYFILE=\\HALVEX @NEW_DIR\\bin\\halvex"),
          QStringLiteral("RUNFILE=$\\README.TXT"), QStringLiteral("RUNFILE=@NEW_DIR\\bin\\halvex"),
-         QStringLiteral("INSTALL=REBOOT")});
-    EXPECT_EQ(
-        m_env.log,
-        (QStringList{QStringLiteral("dirs ") + disk(1) + QStringLiteral("/ x"),
-                     QStringLiteral("progress shown"), QStringLiteral("percent 45"),
-                     QStringLiteral("percent 100"), QStringLiteral("percent 0"),
-                     QStringLiteral("run ") + disk(1) + QStringLiteral("/README.TXT in ") + disk(1),
-                     QStringLiteral("run ") + dest() + QStringLiteral("/bin/halvex in ") + dest() +
-                         QStringLiteral("/bin"),
-                     QStringLiteral("progress hidden"), QStringLiteral("restart?"),
-                     QStringLiteral("no restart"), QStringLiteral("complete")}));
+         QStringLiteral("RUNFILE=$\\README.TXT"), QStringLiteral("INSTALL=REBOOT")});
+    const QString readme = disk(1) + QStringLiteral("/README.TXT");
+    const QString halvex = dest() + QStringLiteral("/bin/halvex");
+    EXPECT_EQ(m_env.log,
+              (QStringList{QStringLiteral("dirs ") + disk(1) + QStringLiteral("/ x"),
+                           QStringLiteral("progress shown"), QStringLiteral("percent 45"),
+                           QStringLiteral("percent 100"), QStringLiteral("percent 0"),
+                           QStringLiteral("run? ") + readme,
+                           QStringLiteral("run ") + readme + QStringLiteral(" in ") + disk(1),
+                           QStringLiteral("run? ") + halvex,
+                           QStringLiteral("run ") + halvex + QStringLiteral(" in ") + dest() +
+                               QStringLiteral("/bin"),
+                           // Answered No: nothing runs.
+                           QStringLiteral("run? ") + readme, QStringLiteral("progress hidden"),
+                           QStringLiteral("restart?"), QStringLiteral("no restart"),
+                           QStringLiteral("complete")}));
+}
+
+// Every way a script, a disk or the installation directory could lead a file
+// in or out past its root: each line is refused and named, and nothing outside
+// changes.
+TEST_F(InstallInterpreterTest, EscapesThroughLinksAndClimbsAreRefusedWithTheLineNamed) {
+    const QString outside = at(QStringLiteral("outside"));
+    file(QStringLiteral("outside/victim"), "precious");
+    ASSERT_TRUE(QFile::setPermissions(outside + QStringLiteral("/victim"),
+                                      QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    file(QStringLiteral("outside/secret"), "secret");
+    file(QStringLiteral("disks/DISK1/VXD.386"), "driver");
+    QDir().mkpath(dest());
+    struct Case {
+        const char* what;
+        QString plant; // a link made in the destination: name -> outside
+        QString line;
+        bool copyError; // refused through the copy's Abort/Retry/Ignore
+    };
+    const Case cases[] = {
+        {"a windows link in the destination", QStringLiteral("windows"),
+         QStringLiteral("COPYFILE=\\VXD.386 @WIN_DIR\\SYSTEM\\VXD.386"), true},
+        {"a driver key through the windows link", QStringLiteral("windows"),
+         QStringLiteral("WIN95VXD=RX"), false},
+        {"SYSTEM.INI through the windows link", QStringLiteral("windows"),
+         QStringLiteral("INIDEVICE=@WIN_DIR\\SYSTEM\\RX.386"), false},
+        {"a folder link in the destination", QStringLiteral("sub"),
+         QStringLiteral("COPYFILE=\\A.TXT @NEW_DIR\\sub\\A.TXT"), true},
+        {"a folder made through a link", QStringLiteral("sub"),
+         QStringLiteral("MAKEDIR=@NEW_DIR\\sub\\made"), false},
+        {"a source outside the disks", QString(),
+         QStringLiteral("COPYFILE=\\..\\..\\outside\\secret @NEW_DIR\\SECRET"), true},
+        {"a program outside the disks", QString(),
+         QStringLiteral("RUNFILE=$\\..\\..\\outside\\secret"), false},
+        {"a program never installed", QString(), QStringLiteral("RUNFILE=@NEW_DIR\\planted"),
+         false},
+    };
+    file(QStringLiteral("dest/planted"), "#!/bin/sh\n");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const QString& name : {QStringLiteral("windows"), QStringLiteral("sub")})
+            QFile::remove(dest() + QLatin1Char('/') + name);
+        if (!c.plant.isEmpty()) {
+            ASSERT_TRUE(QFile::link(outside, dest() + QLatin1Char('/') + c.plant));
+        }
+        m_env.log.clear();
+        m_env.lastDetail.clear();
+        m_env.copyAnswers = {CopyErrorAnswer::Ignore};
+        run({QStringLiteral("GETDIRS=x"), c.line, QStringLiteral("INSTALL=DONE")});
+        const QString named = QStringLiteral("line 2: ") + c.line;
+        if (c.copyError) {
+            EXPECT_EQ(m_env.log.filter(QStringLiteral("copy error")).size(), 1)
+                << qPrintable(m_env.log.join('|'));
+            EXPECT_TRUE(m_env.lastDetail.contains(named)) << qPrintable(m_env.lastDetail);
+        } else {
+            EXPECT_TRUE(m_env.log.contains(QStringLiteral("refused ") + named))
+                << qPrintable(m_env.log.join('|'));
+        }
+        EXPECT_TRUE(m_env.log.filter(QStringLiteral("run ")).isEmpty());
+        EXPECT_FALSE(QFileInfo::exists(dest() + QStringLiteral("/SECRET")));
+        EXPECT_EQ(QDir(outside).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                  (QStringList{QStringLiteral("secret"), QStringLiteral("victim")}));
+    }
+
+    // A link standing where a read-only file is to go is replaced: the file
+    // it points to keeps its content and its mode.
+    for (const QString& name : {QStringLiteral("windows"), QStringLiteral("sub")})
+        QFile::remove(dest() + QLatin1Char('/') + name);
+    ASSERT_TRUE(
+        QFile::link(outside + QStringLiteral("/victim"), dest() + QStringLiteral("/RO.TXT")));
+    m_env.log.clear();
+    run({QStringLiteral("GETDIRS=x"), QStringLiteral("COPYROFILE=\\A.TXT @NEW_DIR\\RO.TXT")});
+    EXPECT_TRUE(m_env.log.filter(QStringLiteral("copy error")).isEmpty());
+    EXPECT_FALSE(QFileInfo(dest() + QStringLiteral("/RO.TXT")).isSymLink());
+    EXPECT_EQ(read(dest() + QStringLiteral("/RO.TXT")), QByteArray("alpha"));
+    EXPECT_EQ(read(outside + QStringLiteral("/victim")), QByteArray("precious"));
+    EXPECT_FALSE(QFile::permissions(outside + QStringLiteral("/victim")) &
+                 (QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther));
 }
 
 } // namespace

@@ -168,6 +168,23 @@ void CInstallDoc::openFolder(const QString& path) {
     QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 
+bool CInstallDoc::confirmRun(const QString& path) {
+    platform::MessageBoxOptions options;
+    options.icon = QMessageBox::Question;
+    options.buttons = QMessageBox::Yes | QMessageBox::No;
+    options.defaultButton = QMessageBox::No;
+    options.args = {QDir::toNativeSeparators(path)};
+    return platform::showMessage(m_dialogParent, msg::table(), msg::kRunQuestion, options) ==
+           QMessageBox::Yes;
+}
+
+void CInstallDoc::refused(const QString& line, const QString& reason) {
+    platform::MessageBoxOptions options;
+    options.icon = QMessageBox::Warning;
+    options.args = {line, reason};
+    platform::showMessage(m_dialogParent, msg::table(), msg::kLineRefused, options);
+}
+
 void CInstallDoc::runFile(const QString& path, const QString& workingDirectory) {
     const QFileInfo info(path);
     if (info.isFile() && info.isExecutable())

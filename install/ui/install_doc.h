@@ -53,7 +53,9 @@ public:
     void setProgressPercent(int percent) override;
     void hideProgress() override;
     void openFolder(const QString& path) override;
+    bool confirmRun(const QString& path) override;
     void runFile(const QString& path, const QString& workingDirectory) override;
+    void refused(const QString& line, const QString& reason) override;
     bool askRestart() override;
     void restartUnavailable() override;
     void complete() override;

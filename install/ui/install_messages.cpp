@@ -33,6 +33,10 @@ const platform::MessageTable& table() {
         {kDestinationUnusable,
          QStringLiteral("The destination path \"%1\" cannot be created or written to. "
                         "Installation cannot continue.")},
+        {kRunQuestion, QStringLiteral("The installation wants to open %1.\n\nOpen it now ?")},
+        {kLineRefused,
+         QStringLiteral("The install list file's %1 was not carried out: it would reach outside "
+                        "the disks or the installation directory.\n\n%2")},
     };
     return messages;
 }

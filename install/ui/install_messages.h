@@ -16,6 +16,8 @@ enum : int {
     kScriptLineTooLong,
     kScriptUnknownCommand,
     kDestinationUnusable,
+    kRunQuestion,
+    kLineRefused,
 };
 
 const platform::MessageTable& table();

@@ -13,6 +13,9 @@ inline constexpr int kAskToSave = 0xF102;
 inline constexpr int kUnknownType = 0xF103;
 // A number typed into a dialog lies outside its range.
 inline constexpr int kNumberRange = 0xF104;
+// A list of files (a saved configuration) named some that could not be opened:
+// one message for all of them.
+inline constexpr int kListNotOpened = 0xF105;
 } // namespace fwmsg
 
 const MessageTable& frameworkMessages();

@@ -2,6 +2,7 @@
 
 #include "child_frame.h"
 #include "document.h"
+#include "platform/file_io.h"
 #include "framework_messages.h"
 #include "message_box.h"
 #include "named_file_dialog.h"
@@ -75,6 +76,31 @@ const DocumentTemplate* MdiFrame::templateNamed(const QString& name) const {
 }
 
 Document* MdiFrame::openDocumentFile(const QString& path) {
+    int messageId = 0;
+    QString failure;
+    Document* doc = openDocument(path, &messageId, &failure);
+    if (!doc && messageId == fwmsg::kUnknownType)
+        showMessage(this, frameworkMessages(), fwmsg::kUnknownType,
+                    {QMessageBox::Warning, QMessageBox::Ok, QMessageBox::NoButton, {path}});
+    else if (!doc)
+        showMessage(
+            this, frameworkMessages(), fwmsg::kFailedToOpen,
+            {QMessageBox::Warning, QMessageBox::Ok, QMessageBox::NoButton, {path, failure}});
+    return doc;
+}
+
+Document* MdiFrame::openDocumentQuietly(const QString& path, QString* failure) {
+    int messageId = 0;
+    QString reason;
+    Document* doc = openDocument(path, &messageId, &reason);
+    if (!doc && failure)
+        *failure = messageId == fwmsg::kUnknownType
+                       ? QStringLiteral("This file is not of a type the program opens.")
+                       : reason;
+    return doc;
+}
+
+Document* MdiFrame::openDocument(const QString& path, int* messageId, QString* failure) {
     const QString canonical = QFileInfo(path).canonicalFilePath();
     for (Document* doc : documents()) {
         if (!doc->path().isEmpty() && !canonical.isEmpty() &&
@@ -88,17 +114,19 @@ Document* MdiFrame::openDocumentFile(const QString& path) {
     }
     const DocumentTemplate* t = templateFor(path);
     if (!t || !t->makeDocument) {
-        showMessage(this, frameworkMessages(), fwmsg::kUnknownType,
-                    {QMessageBox::Warning, QMessageBox::Ok, QMessageBox::NoButton, {path}});
+        *messageId = fwmsg::kUnknownType;
+        return nullptr;
+    }
+    *messageId = fwmsg::kFailedToOpen;
+    // A named pipe would hold the reader until something wrote to it.
+    if (const QString problem = regularFileProblem(path); !problem.isEmpty()) {
+        *failure = problem;
         return nullptr;
     }
     Document* doc = t->makeDocument();
     doc->setParent(this);
     doc->setDocumentTemplate(t);
-    QString error;
-    if (!doc->openFile(path, &error)) {
-        showMessage(this, frameworkMessages(), fwmsg::kFailedToOpen,
-                    {QMessageBox::Warning, QMessageBox::Ok, QMessageBox::NoButton, {path, error}});
+    if (!doc->openFile(path, failure)) {
         delete doc;
         return nullptr;
     }

@@ -49,6 +49,10 @@ public:
     // null on failure. Virtual so that a program can treat some files differently
     // (a configuration file is loaded, not shown).
     virtual Document* openDocumentFile(const QString& path);
+    // The same without a message, for lists of files that report their
+    // failures together: on failure, failure says why in a sentence. Only
+    // regular files are opened; a named pipe or a device is refused unopened.
+    Document* openDocumentQuietly(const QString& path, QString* failure);
     // Makes a view of an existing document in a new child window and shows it.
     QMdiSubWindow* addView(Document* document, const DocumentTemplate* t);
     // Creates an empty document of the type and shows it.
@@ -123,6 +127,9 @@ protected:
     virtual void fileOpen();
 
 private:
+    // Opens without a message; on failure messageId names the message that
+    // fits and failure holds the reader's reason.
+    Document* openDocument(const QString& path, int* messageId, QString* failure);
     void subWindowActivated(QMdiSubWindow* window);
     void showMenusOf(const DocumentTemplate* t);
     void rebuildRecentMenu();

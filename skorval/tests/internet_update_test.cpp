@@ -199,34 +199,56 @@ TEST_F(InternetUpdate, FailedDownloadsShowOnlyTheirMessageAndChangeNothing) {
     struct Case {
         std::string url;
         std::vector<int> messages;
-        bool keepsFile;
     };
     std::vector<Case> cases = {
-        {"http://127.0.0.1:" + port + "/twoline", {1036}, false}, // nobody listening
-        {"ftp://127.0.0.1:" + port + "/twoline", {1036}, false},
-        {"127.0.0.1/twoline", {1036}, false}, // no scheme: not a URL
-        {"file:///etc/passwd", {1036}, false},
-        {"http://127.0.0.1:" + port + "/two line", {1036}, false},
-        {"", {1036}, false},
+        {"http://127.0.0.1:" + port + "/twoline", {1036}}, // nobody listening
+        {"ftp://127.0.0.1:" + port + "/twoline", {1036}},
+        {"127.0.0.1/twoline", {1036}}, // no scheme: not a URL
+        {"file:///etc/passwd", {1036}},
+        {"http://127.0.0.1:" + port + "/two line", {1036}},
+        {"", {1036}},
     };
     if (server) {
-        cases.push_back({server->baseUrl().toStdString() + "missing", {1036}, false});
-        // Found, then the connection drops: what came is kept, nothing is read.
-        cases.push_back({server->baseUrl().toStdString() + "broken", {1038}, true});
+        cases.push_back({server->baseUrl().toStdString() + "missing", {1036}});
+        // Found, then the connection drops: nothing is read.
+        cases.push_back({server->baseUrl().toStdString() + "broken", {1038}});
     }
     const SlotArray before = m_library->database().snapshot();
     for (const Case& c : cases) {
-        QFile::remove(QString::fromStdString(updateFile()));
+        // The last whole download stays until a new one is complete.
+        writeFile(updateFile(), "previous download");
         m_ui = ScriptedUi{};
         m_ui.url = c.url;
         EXPECT_EQ(update(SKORVAL_UPDATE_INTERNET | SKORVAL_UPDATE_TWO_LINE), 0) << c.url;
         EXPECT_EQ(m_ui.shown, c.messages) << c.url;
         EXPECT_TRUE(m_ui.progress.lines.empty()) << c.url;
-        EXPECT_EQ(QFile::exists(QString::fromStdString(updateFile())), c.keepsFile) << c.url;
+        EXPECT_EQ(readFile(updateFile()), "previous download") << c.url;
         EXPECT_TRUE(sameTable(before, m_library->database().snapshot())) << c.url;
     }
     if (!server)
         GTEST_SKIP() << m_skipReason;
+}
+
+// A file larger than the size cap is refused before a byte of it arrives: the
+// previous download is not traded for an empty file.
+TEST_F(InternetUpdate, ARefusedDownloadKeepsThePreviousUpdateFile) {
+    for (const QByteArray& arrived : {QByteArray(), QByteArray("1 25338U partial")}) {
+        const Fetcher fetch = [&arrived](const std::string&, bool) {
+            Download d;
+            d.outcome = Download::Outcome::BrokenOff;
+            d.bytes = arrived;
+            d.error = "Maximum file size exceeded";
+            return d;
+        };
+        writeFile(updateFile(), "previous download");
+        m_ui = ScriptedUi{};
+        m_ui.url = "http://example.invalid/twoline";
+        EXPECT_EQ(internetUpdateAction(*m_library, m_ui,
+                                       SKORVAL_UPDATE_INTERNET | SKORVAL_UPDATE_TWO_LINE, fetch),
+                  0);
+        EXPECT_EQ(m_ui.shown, std::vector<int>{1038});
+        EXPECT_EQ(readFile(updateFile()), "previous download");
+    }
 }
 
 TEST_F(InternetUpdate, UpdateFileReplacesWhateverStandsInItsPlace) {

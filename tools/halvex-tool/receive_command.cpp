@@ -12,6 +12,7 @@
 #include "app/halvex_settings.h"
 #include "app/reception_settings.h"
 #include "geo/geo_reception_core.h"
+#include "platform/file_io.h"
 #include "platform/halvex_messages.h"
 #include "platform/serial_port.h"
 #include "platform/settings_store.h"
@@ -178,8 +179,8 @@ bool HeadlessReceiver::startGeo() {
         else
             saved(QStringLiteral("saved: %1 %2").arg(path, done.finished.gaps.describe()));
     };
-    events.saveFailed = [](const reception::GeoPictureDone& done) {
-        event(QStringLiteral("skipped: %1 could not be written").arg(done.title));
+    events.saveFailed = [](const reception::GeoPictureDone& done, const QString& why) {
+        event(QStringLiteral("skipped: %1 could not be written: %2").arg(done.title, why));
     };
     // A station left alone keeps listening through a gap in the data (the
     // interface switched off for a while); it says when the data stops and
@@ -296,8 +297,8 @@ bool HeadlessReceiver::startPolar() {
         if (!deleted.isEmpty())
             event(QStringLiteral("deleted: %1").arg(deleted));
     };
-    events.saveFailed = [](const QString& path) {
-        event(QStringLiteral("skipped: %1 could not be written").arg(path));
+    events.saveFailed = [](const QString& path, const QString& reason) {
+        event(QStringLiteral("skipped: %1 could not be written: %2").arg(path, reason));
     };
     events.noData = [this] {
         m_endedWithoutData = true;
@@ -379,6 +380,12 @@ int HeadlessReceiver::run() {
     event(QStringLiteral("station started"));
     if (!m_options.siteArguments.isEmpty())
         m_site = std::make_unique<site::SiteRefresher>(m_options.siteArguments, &event);
+    // Said once before anything is received, so a station on a read-only or
+    // full disk is not left to find out picture by picture.
+    if (const QString problem = platform::directoryWriteProblem(platform::StationDir::path());
+        !problem.isEmpty())
+        event(QStringLiteral("station directory %1 cannot be written: %2")
+                  .arg(platform::StationDir::path(), problem));
     if (m_options.geo && !startGeo())
         return 1;
     if (m_options.polarMode != polar::PolarMode::Manual && !startPolar() && !m_geo.running())
