@@ -22,6 +22,10 @@ constexpr std::array<int, NoaaLineKeeper::kPatternSamples> kPattern = [] {
 constexpr long long kClearContrast = 20;
 // Sample-to-sample noise moves the best fit by one sample; a shift needs more.
 constexpr int kLeastShift = 2;
+// One cycle of the pattern either way still fits six of its seven cycles, and
+// on a noisy line it may fit a little better than the true place: a new place
+// must fit clearly better than the line's start.
+constexpr long long kBetterPercent = 125;
 
 } // namespace
 
@@ -63,7 +67,9 @@ int NoaaLineKeeper::shiftFor(std::span<const std::uint8_t, kLineBufferSamples> l
             at = p;
         }
     }
-    if (best < kClearContrast * kPatternSamples || std::abs(at) < kLeastShift) {
+    const long long here = score(line, 0);
+    if (best < kClearContrast * kPatternSamples || std::abs(at) < kLeastShift ||
+        best * 100 < here * kBetterPercent) {
         m_hasPending = false;
         return 0;
     }

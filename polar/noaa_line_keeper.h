@@ -5,7 +5,8 @@
 // (a sound card that dropped samples, a recording spliced): the keeper finds
 // sync A in every line by its pattern (seven cycles of two white and two black
 // words) and, when it lies two samples or more from the line's start on two
-// lines running, moves the line there. Samples of the next line that a line
+// lines running, and fits there clearly better than at the line's start, moves
+// the line there. Samples of the next line that a line
 // moved back has read are carried over to it, so nothing is lost or doubled
 // but the jump itself. Owned by the decoder thread.
 
