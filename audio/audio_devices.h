@@ -7,6 +7,7 @@
 // and faults, which are atomics or guarded by a mutex.
 
 #include "demodulated_stream.h"
+#include "iq_reader.h"
 
 #include "receiver/sample_device.h"
 
@@ -37,11 +38,20 @@ private:
     QString m_text;
 };
 
+// What a recording holds: receiver audio, or an SDR's I/Q (a stereo file, or
+// raw pairs of a format at a rate).
+struct RecordingKind {
+    bool iq = false;
+    IqFormat format = IqFormat::Recording;
+    int rateHz = 0;
+};
+
 class RecordingDevice : public receiver::SampleDevice {
 public:
     // speed: times real time (1 plays in real time); 0 or less gives samples as
     // fast as they are read.
-    RecordingDevice(QString path, double speed) : m_path(std::move(path)), m_speed(speed) {}
+    RecordingDevice(QString path, double speed, RecordingKind kind = {})
+        : m_path(std::move(path)), m_speed(speed), m_kind(kind) {}
 
     bool open() override;
     int read(std::span<std::uint8_t> out, int timeoutMs) override;
@@ -63,6 +73,7 @@ private:
 
     QString m_path;
     double m_speed;
+    RecordingKind m_kind;
     std::unique_ptr<DemodulatedStream> m_stream;
     long long m_given = 0;
     // Pacing: samples are due at the speed from this moment and count on.

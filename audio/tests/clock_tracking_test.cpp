@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <ostream>
 
 namespace {
 
@@ -91,6 +92,10 @@ struct PathCase {
     int rateHz;
     audio::SignalPath path;
 };
+
+void PrintTo(const PathCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class RecordedPath : public ::testing::TestWithParam<PathCase> {};
 
