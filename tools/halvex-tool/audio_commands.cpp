@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 
 namespace {
@@ -187,6 +188,7 @@ int encodeAudio(const QStringList& args) {
     constexpr const char* kCommand = "encode-audio";
     audio::RecordingFormat f;
     f.sndfileFormat = audio::sndfileFormatNamed("wav16");
+    audio::SignalPath signal;
     QStringList files;
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
@@ -201,6 +203,16 @@ int encodeAudio(const QStringList& args) {
         } else if (a == QLatin1String("--format") && audio::sndfileFormatNamed(v.toStdString())) {
             f.sndfileFormat = audio::sndfileFormatNamed(v.toStdString());
             ++i;
+        } else if (a == QLatin1String("--clock-ppm") && std::abs(v.toDouble(&ok)) <= 5000 && ok) {
+            signal.clockErrorPpm = v.toDouble();
+            ++i;
+        } else if (a == QLatin1String("--doppler-ppm") && std::abs(v.toDouble(&ok)) <= 1000 && ok) {
+            signal.dopplerPpm = v.toDouble();
+            ++i;
+        } else if (a == QLatin1String("--iq") && std::abs(v.toDouble(&ok)) <= 100000 && ok) {
+            signal.iq = true;
+            signal.carrierOffsetHz = v.toDouble();
+            ++i;
         } else if (!a.startsWith(QLatin1String("--"))) {
             files << a;
         } else {
@@ -211,14 +223,17 @@ int encodeAudio(const QStringList& args) {
     if (files.size() != 2)
         return tool::fail(kCommand, QStringLiteral("usage: encode-audio STREAM RECORDING "
                                                    "[--rate HZ] [--channels N] [--format "
-                                                   "wav16|wav8|wav24|wavfloat|flac16|flac24|ogg]"));
+                                                   "wav16|wav8|wav24|wavfloat|flac16|flac24|ogg] "
+                                                   "[--clock-ppm PPM] [--doppler-ppm PPM] "
+                                                   "[--iq CARRIER_HZ]"));
     const auto bytes = tool::readInputFile(kCommand, files[0]);
     if (!bytes)
         return 2;
     const auto* data = reinterpret_cast<const std::uint8_t*>(bytes->constData());
     std::string why;
     if (!audio::writeModulatedRecording(files[1].toStdString(),
-                                        {data, static_cast<std::size_t>(bytes->size())}, f, &why))
+                                        {data, static_cast<std::size_t>(bytes->size())}, f, &why,
+                                        signal))
         return tool::fail(
             kCommand,
             QStringLiteral("cannot write %1: %2").arg(files[1], QString::fromStdString(why)));
@@ -228,9 +243,11 @@ int encodeAudio(const QStringList& args) {
 const tool::ToolCommandRegistration kEncodeAudio{{
     "encode-audio",
     "STREAM RECORDING [--rate HZ] [--channels N] [--format wav16|wav8|wav24|wavfloat|flac16|"
-    "flac24|ogg]",
+    "flac24|ogg] [--clock-ppm PPM] [--doppler-ppm PPM] [--iq CARRIER_HZ]",
     "a recorded sample stream as the receiver audio it was demodulated from "
-    "(11025 Hz 16-bit WAV unless told otherwise)",
+    "(11025 Hz 16-bit WAV unless told otherwise), as a recorder PPM off its rate would have "
+    "recorded it, through a pass's Doppler curve of PPM at its start, or as an SDR's I/Q with the "
+    "carrier CARRIER_HZ off the tuned frequency",
     encodeAudio,
 }};
 
