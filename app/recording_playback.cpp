@@ -50,6 +50,17 @@ RecordingChoiceDialog::RecordingChoiceDialog(const QString& path, QWidget* paren
     m_realTime = new QCheckBox(QStringLiteral("In &real time (otherwise 40 times as fast)"), this);
     layout->addWidget(m_realTime);
 
+    layout->addWidget(makeKindBox(path));
+    connect(m_kind, &QButtonGroup::idToggled, this, [this] { updateRaw(); });
+    updateRaw();
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    layout->addWidget(buttons);
+}
+
+// What the recording holds; what the file says of itself chooses first.
+QGroupBox* RecordingChoiceDialog::makeKindBox(const QString& path) {
     auto* kindBox = new QGroupBox(QStringLiteral("The recording holds"), this);
     auto* kindLayout = new QVBoxLayout(kindBox);
     m_kind = new QButtonGroup(this);
@@ -77,10 +88,8 @@ RecordingChoiceDialog::RecordingChoiceDialog(const QString& path, QWidget* paren
     m_rawRate->setValue(1024000);
     m_rawRate->setSuffix(QStringLiteral(" Hz"));
     rawForm->addRow(QStringLiteral("&Format:"), m_rawFormat);
-    rawForm->addRow(QStringLiteral("Sample &rate:"), m_rawRate);
+    rawForm->addRow(QStringLiteral("Sample ra&te:"), m_rawRate);
     kindLayout->addLayout(rawForm);
-    layout->addWidget(kindBox);
-    // What the file says of itself chooses first.
     std::string why;
     const auto probe = audio::openRecording(path.toStdString(), &why);
     if (probe && audio::looksLikeIq(probe->rateHz(), probe->channels()))
@@ -96,12 +105,7 @@ RecordingChoiceDialog::RecordingChoiceDialog(const QString& path, QWidget* paren
         m_rawFormat->findText(QFileInfo(path).suffix().toLower(), Qt::MatchContains);
     if (suffixFormat >= 0)
         m_rawFormat->setCurrentIndex(suffixFormat);
-    connect(m_kind, &QButtonGroup::idToggled, this, [this] { updateRaw(); });
-    updateRaw();
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    layout->addWidget(buttons);
+    return kindBox;
 }
 
 receiver::LinkRole RecordingChoiceDialog::role() const {

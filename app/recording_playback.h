@@ -20,6 +20,7 @@
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
+class QGroupBox;
 class QSpinBox;
 class QProgressDialog;
 class QTimer;
@@ -57,6 +58,7 @@ public:
     QButtonGroup* kindGroup() const { return m_kind; }
 
 private:
+    QGroupBox* makeKindBox(const QString& path);
     void updateRaw();
 
     QButtonGroup* m_window;

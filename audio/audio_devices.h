@@ -57,6 +57,8 @@ public:
     int read(std::span<std::uint8_t> out, int timeoutMs) override;
     void close() override;
     QString fault() const override { return m_fault.get(); }
+    // Demodulated on the subcarrier's clock.
+    bool onSatelliteClock() const override { return true; }
 
     // Progress for the window: frames read of the frames announced (0 when the
     // recording does not say).
@@ -95,6 +97,8 @@ public:
     int read(std::span<std::uint8_t> out, int timeoutMs) override;
     QString fault() const override { return m_fault.get(); }
     bool finished() const override { return m_finished.load(std::memory_order_acquire); }
+    // Demodulated on the subcarrier's clock.
+    bool onSatelliteClock() const override { return true; }
 
 protected:
     // stalled: shown while the source gives nothing; ended: shown once it has
