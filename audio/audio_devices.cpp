@@ -33,10 +33,20 @@ long long nowMs() {
 
 bool RecordingDevice::open() {
     std::string why;
-    auto reader = openRecording(m_path.toStdString(), &why);
+    auto reader = m_kind.iq
+                      ? openIqRecording(m_path.toStdString(), m_kind.format, m_kind.rateHz, &why)
+                      : openRecording(m_path.toStdString(), &why);
     if (!reader) {
         m_fault.set(
             QStringLiteral("Cannot play the recording: %1").arg(QString::fromStdString(why)));
+        return false;
+    }
+    // Averaged as audio, I and Q give noise: say what the file is instead.
+    if (!m_kind.iq && looksLikeIq(reader->rateHz(), reader->channels())) {
+        m_fault.set(QStringLiteral("The recording looks like an SDR's I/Q recording (%1 channels "
+                                   "at %2 Hz), not audio: play it as I/Q")
+                        .arg(reader->channels())
+                        .arg(reader->rateHz()));
         return false;
     }
     m_framesAnnounced.store(std::max(reader->announcedFrames(), 0LL), std::memory_order_release);

@@ -7,6 +7,7 @@
 // and faults, which are atomics or guarded by a mutex.
 
 #include "demodulated_stream.h"
+#include "iq_reader.h"
 
 #include "receiver/sample_device.h"
 
@@ -37,16 +38,27 @@ private:
     QString m_text;
 };
 
+// What a recording holds: receiver audio, or an SDR's I/Q (a stereo file, or
+// raw pairs of a format at a rate).
+struct RecordingKind {
+    bool iq = false;
+    IqFormat format = IqFormat::Recording;
+    int rateHz = 0;
+};
+
 class RecordingDevice : public receiver::SampleDevice {
 public:
     // speed: times real time (1 plays in real time); 0 or less gives samples as
     // fast as they are read.
-    RecordingDevice(QString path, double speed) : m_path(std::move(path)), m_speed(speed) {}
+    RecordingDevice(QString path, double speed, RecordingKind kind = {})
+        : m_path(std::move(path)), m_speed(speed), m_kind(kind) {}
 
     bool open() override;
     int read(std::span<std::uint8_t> out, int timeoutMs) override;
     void close() override;
     QString fault() const override { return m_fault.get(); }
+    // Demodulated on the subcarrier's clock.
+    bool onSatelliteClock() const override { return true; }
 
     // Progress for the window: frames read of the frames announced (0 when the
     // recording does not say).
@@ -63,6 +75,7 @@ private:
 
     QString m_path;
     double m_speed;
+    RecordingKind m_kind;
     std::unique_ptr<DemodulatedStream> m_stream;
     long long m_given = 0;
     // Pacing: samples are due at the speed from this moment and count on.
@@ -84,6 +97,8 @@ public:
     int read(std::span<std::uint8_t> out, int timeoutMs) override;
     QString fault() const override { return m_fault.get(); }
     bool finished() const override { return m_finished.load(std::memory_order_acquire); }
+    // Demodulated on the subcarrier's clock.
+    bool onSatelliteClock() const override { return true; }
 
 protected:
     // stalled: shown while the source gives nothing; ended: shown once it has

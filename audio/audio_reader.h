@@ -24,6 +24,9 @@ public:
     virtual ~AudioReader() = default;
 
     int rateHz() const { return m_rateHz; }
+    // The rate of the file itself: the audio's, or for an SDR's I/Q the I/Q
+    // pairs' (framesRead() and announcedFrames() count in it).
+    int sourceRateHz() const { return m_sourceRateHz > 0 ? m_sourceRateHz : m_rateHz; }
     int channels() const { return m_channels; }
     // Reads up to mono.size() frames, the channels averaged, waiting at most
     // timeoutMs for a live source (negative: as long as it takes). Returns the
@@ -39,6 +42,7 @@ public:
 
 protected:
     int m_rateHz = 0;
+    int m_sourceRateHz = 0;
     int m_channels = 1;
     bool m_ended = false;
     std::string m_error;

@@ -21,6 +21,7 @@ public:
 
     // The whole of out, or false at the end of the audio with the rest zero.
     bool take(std::span<std::uint8_t> out) override;
+    bool onSatelliteClock() const override { return m_demodulator.clock() != nullptr; }
     // Up to out.size() samples, waiting at most timeoutMs for a live source
     // (negative: until the block is full or the audio ends).
     std::size_t read(std::span<std::uint8_t> out, int timeoutMs = -1);
@@ -31,6 +32,8 @@ public:
     std::string error() const;
     const AudioReader& reader() const { return *m_reader; }
     long long samplesGiven() const { return m_given; }
+    // The clock that keeps the samples on the satellite's time.
+    const SubcarrierClock* clock() const { return m_demodulator.clock(); }
 
 private:
     bool fill(int timeoutMs);

@@ -57,7 +57,23 @@ PairDecimator::PairDecimator(long long inRate, long long outRate, double inRateH
     m_step = a / b;
     m_stepPhase = a % b;
     m_phases = b;
+    buildTable(std::min(m_phases, kMostPhases), inRateHz, passHz, stopHz);
+}
 
+PairDecimator::PairDecimator(long long inRate, long long outRate, double inRateHz, double passHz,
+                             double stopHz, SubcarrierClock* clock)
+    : m_clock(clock) {
+    m_phases = kMostPhases;
+    buildTable(kMostPhases, inRateHz, passHz, stopHz);
+    const double step =
+        clock ? clock->step() : static_cast<double>(inRate) / static_cast<double>(outRate);
+    m_steeredStep = static_cast<std::uint64_t>(std::llround(std::ldexp(step, 32)));
+    m_blockPairs.reserve(2 * SubcarrierClock::kBlock);
+    m_blockInstants.reserve(SubcarrierClock::kBlock);
+}
+
+void PairDecimator::buildTable(long long tablePhases, double inRateHz, double passHz,
+                               double stopHz) {
     const double cutoff = (passHz + stopHz) / 2.0 / inRateHz; // cycles a sample
     const double width = (stopHz - passHz) / inRateHz;
     m_half = static_cast<int>(std::ceil(kKaiserLengthFactor / width / 2.0));
@@ -67,7 +83,6 @@ PairDecimator::PairDecimator(long long inRate, long long outRate, double inRateH
     // Tap m of a phase meets input sample at + m - (half - 1), where the output
     // lies at + phase / phases. Each phase sums to one, so that no phase lends
     // the envelope a gain of its own.
-    const long long tablePhases = std::min(m_phases, kMostPhases);
     m_table.assign(static_cast<std::size_t>(tablePhases * m_taps * 2), 0.0f);
     const double i0Beta = besselI0(kKaiserBeta);
     std::vector<double> h(static_cast<std::size_t>(m_taps));
@@ -108,7 +123,27 @@ void PairDecimator::finish(std::vector<float>& out) {
     run(out, true);
 }
 
+namespace {
+
+// One output: the table row's taps over the pairs from z on.
+inline void filterPair(const float* t, const float* z, std::size_t width, std::vector<float>& out) {
+    // Eight running sums, even ones in-phase and odd ones quadrature, which
+    // the compiler keeps in vector registers.
+    float acc[8] = {};
+    for (std::size_t i = 0; i < width; i += 8)
+        for (std::size_t u = 0; u < 8; ++u)
+            acc[u] += t[i + u] * z[i + u];
+    out.push_back((acc[0] + acc[2]) + (acc[4] + acc[6]));
+    out.push_back((acc[1] + acc[3]) + (acc[5] + acc[7]));
+}
+
+} // namespace
+
 void PairDecimator::run(std::vector<float>& out, bool toEnd) {
+    if (m_steeredStep != 0) {
+        runSteered(out, toEnd);
+        return;
+    }
     const long long available = m_base + static_cast<long long>(m_pairs.size() / 2);
     const long long tablePhases = std::min(m_phases, kMostPhases);
     const std::size_t width = static_cast<std::size_t>(m_taps) * 2;
@@ -116,14 +151,7 @@ void PairDecimator::run(std::vector<float>& out, bool toEnd) {
         const long long row = tablePhases == m_phases ? m_phase : m_phase * tablePhases / m_phases;
         const float* t = m_table.data() + static_cast<std::size_t>(row) * width;
         const float* z = m_pairs.data() + 2 * static_cast<std::size_t>(m_at - m_half + 1 - m_base);
-        // Eight running sums, even ones in-phase and odd ones quadrature, which
-        // the compiler keeps in vector registers.
-        float acc[8] = {};
-        for (std::size_t i = 0; i < width; i += 8)
-            for (std::size_t u = 0; u < 8; ++u)
-                acc[u] += t[i + u] * z[i + u];
-        out.push_back((acc[0] + acc[2]) + (acc[4] + acc[6]));
-        out.push_back((acc[1] + acc[3]) + (acc[5] + acc[7]));
+        filterPair(t, z, width, out);
         m_at += m_step;
         m_phase += m_stepPhase;
         if (m_phase >= m_phases) {
@@ -131,7 +159,45 @@ void PairDecimator::run(std::vector<float>& out, bool toEnd) {
             ++m_at;
         }
     }
-    // Keep only what the next output reaches back to.
+    dropUsed(available);
+}
+
+// The position advances in fixed point; the table row is the nearest phase
+// below it (a thousandth of an input sample, far finer than 8-bit samples
+// tell apart). Every clock block the clock sees the outputs and sets the step.
+void PairDecimator::runSteered(std::vector<float>& out, bool toEnd) {
+    const long long available = m_base + static_cast<long long>(m_pairs.size() / 2);
+    const std::size_t width = static_cast<std::size_t>(m_taps) * 2;
+    constexpr int kRowShift = 32 - 10; // kMostPhases = 2^10
+    constexpr std::uint64_t kFractionMask = (std::uint64_t{1} << 32) - 1;
+    while (m_at + m_half < available && (!toEnd || m_at < m_received)) {
+        const auto row = static_cast<std::size_t>(m_fraction >> kRowShift);
+        const float* t = m_table.data() + row * width;
+        const float* z = m_pairs.data() + 2 * static_cast<std::size_t>(m_at - m_half + 1 - m_base);
+        const std::size_t made = out.size();
+        filterPair(t, z, width, out);
+        if (m_clock) {
+            m_blockPairs.push_back(out[made]);
+            m_blockPairs.push_back(out[made + 1]);
+            m_blockInstants.push_back(static_cast<double>(m_at) +
+                                      std::ldexp(static_cast<double>(m_fraction), -32));
+            if (m_blockInstants.size() == SubcarrierClock::kBlock) {
+                m_clock->observe(m_blockPairs, m_blockInstants);
+                m_steeredStep =
+                    static_cast<std::uint64_t>(std::llround(std::ldexp(m_clock->step(), 32)));
+                m_blockPairs.clear();
+                m_blockInstants.clear();
+            }
+        }
+        const std::uint64_t next = m_fraction + m_steeredStep;
+        m_at += static_cast<long long>(next >> 32);
+        m_fraction = next & kFractionMask;
+    }
+    dropUsed(available);
+}
+
+// Keep only what the next output reaches back to.
+void PairDecimator::dropUsed(long long available) {
     const long long drop = std::min(m_at - m_half + 1 - m_base, available - m_base);
     if (drop > 0) {
         m_pairs.erase(m_pairs.begin(), m_pairs.begin() + static_cast<std::ptrdiff_t>(2 * drop));
@@ -139,7 +205,7 @@ void PairDecimator::run(std::vector<float>& out, bool toEnd) {
     }
 }
 
-SubcarrierDemodulator::SubcarrierDemodulator(double inputRateHz) {
+SubcarrierDemodulator::SubcarrierDemodulator(double inputRateHz, bool tracking) {
     m_envelope.reserve(2 * kChunk);
     const long long rate = std::isfinite(inputRateHz) ? std::llround(inputRateHz) : 0;
     // The subcarrier has to lie below half the rate.
@@ -161,17 +227,23 @@ SubcarrierDemodulator::SubcarrierDemodulator(double inputRateHz) {
     }
     const double rateHz = static_cast<double>(rate);
     const long long factor = rate / kFirstStageRateHz;
-    if (factor >= 2) {
-        // What folds onto the band below kProductHz after the reduction comes
-        // from above rate / factor - kProductHz: stop there.
-        const double reducedHz = rateHz / static_cast<double>(factor);
+    // What folds onto the band below kProductHz after a first reduction by a
+    // whole factor comes from above rate / factor - kProductHz: stop there.
+    const long long divisor = factor >= 2 ? factor : 1;
+    const double reducedHz = rateHz / static_cast<double>(divisor);
+    if (divisor > 1)
         m_first =
             std::make_unique<PairDecimator>(factor, 1, rateHz, kVideoHz, reducedHz - kProductHz);
-        m_second = std::make_unique<PairDecimator>(rate, factor * kInterfaceRateHz, reducedHz,
-                                                   kVideoHz, kProductHz);
+    if (tracking) {
+        // The second stage's input sample n lies at audio sample n * divisor,
+        // where the mixing's phase is 2400 * n * divisor / rate cycles.
+        m_clock = std::make_unique<SubcarrierClock>(static_cast<double>(kSubcarrierHz) / reducedHz,
+                                                    reducedHz / kInterfaceRateHz);
+        m_second = std::make_unique<PairDecimator>(rate, divisor * kInterfaceRateHz, reducedHz,
+                                                   kVideoHz, kProductHz, m_clock.get());
     } else {
-        m_second =
-            std::make_unique<PairDecimator>(rate, kInterfaceRateHz, rateHz, kVideoHz, kProductHz);
+        m_second = std::make_unique<PairDecimator>(rate, divisor * kInterfaceRateHz, reducedHz,
+                                                   kVideoHz, kProductHz);
     }
 }
 

@@ -19,6 +19,8 @@
 // Block by block: push() takes any amount of audio and appends what is ready;
 // memory stays the same however long the audio runs. Owned by one thread.
 
+#include "subcarrier_clock.h"
+
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -41,6 +43,10 @@ public:
     // passHz and stops from stopHz.
     PairDecimator(long long inRate, long long outRate, double inRateHz, double passHz,
                   double stopHz);
+    // The same filter with a step that a clock steers: every kClockBlock outputs
+    // it is shown the outputs and their instants and sets the step of the next.
+    PairDecimator(long long inRate, long long outRate, double inRateHz, double passHz,
+                  double stopHz, SubcarrierClock* clock);
 
     // Appends the output pairs that the input pairs complete.
     void push(std::span<const float> pairs, std::vector<float>& out);
@@ -48,7 +54,10 @@ public:
     void finish(std::vector<float>& out);
 
 private:
+    void buildTable(long long tablePhases, double inRateHz, double passHz, double stopHz);
     void run(std::vector<float>& out, bool toEnd);
+    void runSteered(std::vector<float>& out, bool toEnd);
+    void dropUsed(long long available);
 
     long long m_step = 1;      // whole input samples per output
     long long m_stepPhase = 0; // and the remaining fraction, in phases
@@ -64,11 +73,22 @@ private:
     // The next output's instant: m_at + m_phase / m_phases.
     long long m_at = 0;
     long long m_phase = 0;
+
+    // Steered: the position's fraction and the step in units of 2^-32 input
+    // samples; the table's phase is the fraction's leading bits.
+    SubcarrierClock* m_clock = nullptr;
+    std::uint64_t m_fraction = 0;
+    std::uint64_t m_steeredStep = 0;
+    std::vector<float> m_blockPairs;
+    std::vector<double> m_blockInstants;
 };
 
 class SubcarrierDemodulator {
 public:
-    explicit SubcarrierDemodulator(double inputRateHz);
+    // tracking: the output follows the subcarrier's own clock (audio from a
+    // recorder or a sound card, whose sample clock is never exact); without
+    // it, the audio's nominal rate is taken as exact.
+    explicit SubcarrierDemodulator(double inputRateHz, bool tracking = true);
     ~SubcarrierDemodulator();
     SubcarrierDemodulator(const SubcarrierDemodulator&) = delete;
     SubcarrierDemodulator& operator=(const SubcarrierDemodulator&) = delete;
@@ -76,6 +96,8 @@ public:
     // False (with error()) when the rate cannot be demodulated.
     bool ok() const { return m_ok; }
     const std::string& error() const { return m_error; }
+    // The clock that steers the output, null without tracking.
+    const SubcarrierClock* clock() const { return m_clock.get(); }
 
     // Appends the interface samples that the audio completes to out.
     void push(std::span<const float> mono, std::vector<std::uint8_t>& out);
@@ -94,6 +116,7 @@ private:
     std::vector<float> m_mixing;
     std::size_t m_mixingAt = 0;
     std::vector<float> m_mixed;
+    std::unique_ptr<SubcarrierClock> m_clock;
     std::unique_ptr<PairDecimator> m_first;  // by a whole factor, high rates only
     std::unique_ptr<PairDecimator> m_second; // to the interface's rate
     std::vector<float> m_between;

@@ -52,6 +52,7 @@ public:
         return geo && geo->load(std::memory_order_acquire) != receiver::GeoState::Suspended;
     }
     long long nowMs() override { return platform::stationClockMs(); }
+    bool onSatelliteClock() const override { return m_link.onSatelliteClock(); }
 
 private:
     receiver::CReceiverLink& m_link;

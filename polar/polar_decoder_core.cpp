@@ -171,6 +171,7 @@ void PolarDecoderCore::runPictureCycle() {
     const bool continuing = state() == PolarState::ReadingImage;
 
     m_correlator.reset();
+    m_lineKeeper.reset();
     m_meteorStart.reset();
     m_whiteBar.reset();
     m_stripes.resetAll();
@@ -378,6 +379,8 @@ void PolarDecoderCore::acquireLine() {
     default:
         if (!m_params.noaaEveryLine) {
             take(line, kLineBufferSamples);
+        } else if (m_env.onSatelliteClock()) {
+            keepNoaaLine();
         } else {
             take(line, kNoaaEveryLineSamples);
             noaaLineResync();
@@ -413,6 +416,23 @@ void PolarDecoderCore::noaaLineResync() {
         m_resynchronising = true;
         startSearch(true);
     }
+}
+
+// Every Line on a stream in the satellite's time: whole lines, moved only when
+// sync A has jumped.
+void PolarDecoderCore::keepNoaaLine() {
+    const std::span<std::uint8_t, kLineBufferSamples> line(m_line);
+    const int carried = m_lineKeeper.takeCarried(line);
+    take(line.data() + carried, kLineBufferSamples - carried);
+    const int shift = m_lineKeeper.shiftFor(line);
+    if (shift > 0) {
+        std::memmove(line.data(), line.data() + shift,
+                     static_cast<std::size_t>(kLineBufferSamples - shift));
+        take(line.data() + kLineBufferSamples - shift, shift);
+    } else if (shift < 0) {
+        m_lineKeeper.moveBack(line, -shift);
+    }
+    m_lineKeeper.remember(line);
 }
 
 bool PolarDecoderCore::meteor35Attempt(bool second) {

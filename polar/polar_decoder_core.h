@@ -8,6 +8,7 @@
 
 #include "meteor_edge_ring.h"
 #include "noaa_correlator.h"
+#include "noaa_line_keeper.h"
 #include "noaa_resampler.h"
 #include "okean_sync.h"
 #include "polar_environment.h"
@@ -80,6 +81,7 @@ private:
     void acquireLine();
     void serveSilence();
     void noaaLineResync();
+    void keepNoaaLine();
     bool meteor35Attempt(bool second);
     void meteor35Sync();
     void meteor221Sync();
@@ -104,6 +106,7 @@ private:
     std::array<std::uint8_t, kLineBufferSamples> m_line{};
 
     NoaaCorrelator m_correlator;
+    NoaaLineKeeper m_lineKeeper;
     MeteorEdgeRing m_meteorStart{64};
     MeteorEdgeRing m_meteorLine35{32};
     MeteorEdgeRing m_meteorLine221{64};

@@ -48,6 +48,9 @@ public:
     virtual void setReceiverLevel(const PolarParameters&) {}
     // The port is shared and the geostationary reception is reading it.
     virtual bool portReadElsewhere() { return false; }
+    // The samples keep the satellite's time (see receiver::SampleSource): NOAA
+    // lines read whole stay in step, and Every Line only trims them to sync A.
+    virtual bool onSatelliteClock() const { return false; }
 
     // UTC, ms since 1970.
     virtual long long nowMs() = 0;

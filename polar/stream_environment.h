@@ -37,6 +37,7 @@ public:
     bool levelControl() const override { return levelControlOn; }
     void setReceiverLevel(const PolarParameters& p) override { levelNames.push_back(p.levelName); }
     long long nowMs() override;
+    bool onSatelliteClock() const override { return m_source && m_source->onSatelliteClock(); }
     void lineStored(int slot) override {
         if (onLine)
             onLine(slot);

@@ -119,6 +119,9 @@ public:
     int readFailuresInARow() const { return m_failuresInARow.load(std::memory_order_acquire); }
     bool isOpen() const { return m_port != nullptr || m_device != nullptr; }
     bool borrowed() const { return m_borrowed; }
+    // The open source keeps the satellite's time (demodulated audio). On the
+    // worker's thread.
+    bool onSatelliteClock() const { return m_device && m_device->onSatelliteClock(); }
     InterfaceType interfaceType() const {
         return static_cast<InterfaceType>(m_type.load(std::memory_order_acquire));
     }

@@ -34,6 +34,8 @@ public:
     // The source will give nothing more (an audio command has exited, a sound
     // card has gone); a source that is only silent may still resume.
     virtual bool finished() const { return false; }
+    // The samples keep the satellite's own time (see SampleSource).
+    virtual bool onSatelliteClock() const { return false; }
 };
 
 // The source each reception worker reads instead of its serial port; nullptr

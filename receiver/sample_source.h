@@ -23,6 +23,11 @@ public:
     // the device had gone); what follows a break has no known place in the
     // picture that was being read.
     virtual int streamBreaks() const { return 0; }
+    // The samples keep the satellite's own time to a small fraction of a
+    // sample, whatever the clock of the equipment that recorded them (audio
+    // demodulated on the subcarrier's clock). The interface's stream keeps the
+    // time of its own crystal.
+    virtual bool onSatelliteClock() const { return false; }
 };
 
 // A recorded stream held in memory; owned by one thread.

@@ -31,10 +31,12 @@ void AudioSources::setSettings(receiver::LinkRole role, const AudioSourceSetting
     m_inputs[indexOf(role)].settings = settings;
 }
 
-void AudioSources::playRecording(receiver::LinkRole role, const QString& path, bool realTime) {
+void AudioSources::playRecording(receiver::LinkRole role, const QString& path, bool realTime,
+                                 audio::RecordingKind kind) {
     std::lock_guard lock(m_mutex);
     m_inputs[indexOf(role)].recording = path;
     m_inputs[indexOf(role)].realTime = realTime;
+    m_inputs[indexOf(role)].recordingKind = kind;
 }
 
 void AudioSources::cancelRecording(receiver::LinkRole role) {
@@ -59,7 +61,7 @@ std::shared_ptr<receiver::SampleDevice> AudioSources::make(receiver::LinkRole ro
     Input& in = m_inputs[indexOf(role)];
     if (!in.recording.isEmpty()) {
         in.device = std::make_shared<audio::RecordingDevice>(
-            in.recording, in.realTime ? 1.0 : kFastPlaybackSpeed);
+            in.recording, in.realTime ? 1.0 : kFastPlaybackSpeed, in.recordingKind);
         in.recording.clear();
     } else if (in.settings.kind == SampleSourceKind::AudioCommand) {
         in.device = std::make_shared<audio::CommandDevice>(in.settings.command, in.settings.rateHz);

@@ -8,6 +8,7 @@
 //
 // Owned by the user-interface thread.
 
+#include "audio/audio_devices.h"
 #include "receiver/sample_device.h"
 
 #include <QString>
@@ -40,7 +41,8 @@ public:
 
     void setSettings(receiver::LinkRole role, const AudioSourceSettings& settings);
     // The next reception on that input plays the recording.
-    void playRecording(receiver::LinkRole role, const QString& path, bool realTime);
+    void playRecording(receiver::LinkRole role, const QString& path, bool realTime,
+                       audio::RecordingKind kind = {});
     void cancelRecording(receiver::LinkRole role);
     // The source that the running (or last) reception of that input opened.
     std::shared_ptr<receiver::SampleDevice> device(receiver::LinkRole role) const;
@@ -54,6 +56,7 @@ private:
         AudioSourceSettings settings;
         QString recording;
         bool realTime = false;
+        audio::RecordingKind recordingKind;
         std::shared_ptr<receiver::SampleDevice> device;
     };
     mutable std::mutex m_mutex;

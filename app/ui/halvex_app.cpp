@@ -282,13 +282,14 @@ void CHalvexApp::publishAudioSources() {
 void CHalvexApp::receiveFromRecording() {
     const QString path = QFileDialog::getOpenFileName(
         m_frame.get(), QStringLiteral("From Recording"), platform::StationDir::path(),
-        QStringLiteral("Recordings (*.wav *.flac *.ogg *.oga *.aiff *.aif);;All Files (*)"));
+        QStringLiteral("Recordings (*.wav *.flac *.ogg *.oga *.aiff *.aif);;Raw SDR I/Q (*.cu8 "
+                       "*.cs16 *.cf32 *.raw *.iq);;All Files (*)"));
     if (path.isEmpty())
         return;
     RecordingChoiceDialog choice(path, m_frame.get());
     if (choice.exec() != QDialog::Accepted)
         return;
-    m_playback->play(choice.role(), path, choice.realTime());
+    m_playback->play(choice.role(), path, choice.realTime(), choice.kind());
 }
 
 // A source that fails, ends or stalls says so in its reception bar; the

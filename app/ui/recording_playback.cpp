@@ -5,12 +5,15 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFileInfo>
+#include <QFormLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QProgressDialog>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -46,10 +49,63 @@ RecordingChoiceDialog::RecordingChoiceDialog(const QString& path, QWidget* paren
     layout->addWidget(box);
     m_realTime = new QCheckBox(QStringLiteral("In &real time (otherwise 40 times as fast)"), this);
     layout->addWidget(m_realTime);
+
+    layout->addWidget(makeKindBox(path));
+    connect(m_kind, &QButtonGroup::idToggled, this, [this] { updateRaw(); });
+    updateRaw();
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);
+}
+
+// What the recording holds; what the file says of itself chooses first.
+QGroupBox* RecordingChoiceDialog::makeKindBox(const QString& path) {
+    auto* kindBox = new QGroupBox(QStringLiteral("The recording holds"), this);
+    auto* kindLayout = new QVBoxLayout(kindBox);
+    m_kind = new QButtonGroup(this);
+    auto* audioButton = new QRadioButton(QStringLiteral("Receiver &audio"), kindBox);
+    auto* iqButton =
+        new QRadioButton(QStringLiteral("SDR &I/Q, stereo file (I left, Q right)"), kindBox);
+    auto* rawButton = new QRadioButton(QStringLiteral("Ra&w SDR I/Q"), kindBox);
+    m_kind->addButton(audioButton, 0);
+    m_kind->addButton(iqButton, 1);
+    m_kind->addButton(rawButton, 2);
+    kindLayout->addWidget(audioButton);
+    kindLayout->addWidget(iqButton);
+    kindLayout->addWidget(rawButton);
+    auto* rawForm = new QFormLayout;
+    m_rawFormat = new QComboBox(kindBox);
+    m_rawFormat->addItem(QStringLiteral("unsigned 8-bit (cu8)"),
+                         static_cast<int>(audio::IqFormat::Cu8));
+    m_rawFormat->addItem(QStringLiteral("signed 16-bit (cs16)"),
+                         static_cast<int>(audio::IqFormat::Cs16));
+    m_rawFormat->addItem(QStringLiteral("32-bit float (cf32)"),
+                         static_cast<int>(audio::IqFormat::Cf32));
+    m_rawRate = new QSpinBox(kindBox);
+    m_rawRate->setRange(audio::kLowestIqRateHz, audio::kHighestIqRateHz);
+    m_rawRate->setSingleStep(1000);
+    m_rawRate->setValue(1024000);
+    m_rawRate->setSuffix(QStringLiteral(" Hz"));
+    rawForm->addRow(QStringLiteral("&Format:"), m_rawFormat);
+    rawForm->addRow(QStringLiteral("Sample ra&te:"), m_rawRate);
+    kindLayout->addLayout(rawForm);
+    std::string why;
+    const auto probe = audio::openRecording(path.toStdString(), &why);
+    if (probe && audio::looksLikeIq(probe->rateHz(), probe->channels()))
+        iqButton->setChecked(true);
+    else if (!probe && !why.empty() && QFileInfo::exists(path) &&
+             QStringList{QStringLiteral("cu8"), QStringLiteral("cs16"), QStringLiteral("cf32"),
+                         QStringLiteral("raw"), QStringLiteral("iq")}
+                 .contains(QFileInfo(path).suffix().toLower()))
+        rawButton->setChecked(true);
+    else
+        audioButton->setChecked(true);
+    const int suffixFormat =
+        m_rawFormat->findText(QFileInfo(path).suffix().toLower(), Qt::MatchContains);
+    if (suffixFormat >= 0)
+        m_rawFormat->setCurrentIndex(suffixFormat);
+    return kindBox;
 }
 
 receiver::LinkRole RecordingChoiceDialog::role() const {
@@ -58,6 +114,22 @@ receiver::LinkRole RecordingChoiceDialog::role() const {
 
 bool RecordingChoiceDialog::realTime() const {
     return m_realTime->isChecked();
+}
+
+void RecordingChoiceDialog::updateRaw() {
+    const bool raw = m_kind->checkedId() == 2;
+    m_rawFormat->setEnabled(raw);
+    m_rawRate->setEnabled(raw);
+}
+
+audio::RecordingKind RecordingChoiceDialog::kind() const {
+    audio::RecordingKind k;
+    k.iq = m_kind->checkedId() != 0;
+    if (m_kind->checkedId() == 2) {
+        k.format = static_cast<audio::IqFormat>(m_rawFormat->currentData().toInt());
+        k.rateHz = m_rawRate->value();
+    }
+    return k;
 }
 
 RecordingPlayback::RecordingPlayback(AudioSources& sources, PlaybackHost host,
@@ -72,12 +144,13 @@ RecordingPlayback::~RecordingPlayback() {
     delete m_progress;
 }
 
-bool RecordingPlayback::play(receiver::LinkRole role, const QString& path, bool realTime) {
+bool RecordingPlayback::play(receiver::LinkRole role, const QString& path, bool realTime,
+                             audio::RecordingKind kind) {
     if (m_active)
         return false;
     m_role = role;
     m_cancelled = false;
-    m_sources.playRecording(role, path, realTime);
+    m_sources.playRecording(role, path, realTime, kind);
     if (!m_host.start(role)) {
         m_sources.cancelRecording(role);
         return false;

@@ -19,6 +19,9 @@
 
 class QButtonGroup;
 class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QSpinBox;
 class QProgressDialog;
 class QTimer;
 
@@ -40,19 +43,29 @@ struct PlaybackHost {
     std::function<void(receiver::LinkRole)> awaitNextPicture;
 };
 
-// Which window, and how fast.
+// Which window, how fast, and what the recording holds: audio, or an SDR's
+// I/Q (a stereo file, chosen at once for a file that looks like one, or raw
+// pairs of a format at a rate).
 class RecordingChoiceDialog : public QDialog {
     Q_OBJECT
 public:
     RecordingChoiceDialog(const QString& path, QWidget* parent = nullptr);
     receiver::LinkRole role() const;
     bool realTime() const;
+    audio::RecordingKind kind() const;
     QButtonGroup* windowGroup() const { return m_window; }
     QCheckBox* realTimeBox() const { return m_realTime; }
+    QButtonGroup* kindGroup() const { return m_kind; }
 
 private:
+    QGroupBox* makeKindBox(const QString& path);
+    void updateRaw();
+
     QButtonGroup* m_window;
     QCheckBox* m_realTime;
+    QButtonGroup* m_kind;
+    QComboBox* m_rawFormat;
+    QSpinBox* m_rawRate;
 };
 
 class RecordingPlayback : public QObject {
@@ -61,7 +74,8 @@ public:
     RecordingPlayback(AudioSources& sources, PlaybackHost host, QWidget* dialogParent);
     ~RecordingPlayback() override;
 
-    bool play(receiver::LinkRole role, const QString& path, bool realTime);
+    bool play(receiver::LinkRole role, const QString& path, bool realTime,
+              audio::RecordingKind kind = {});
     bool active() const { return m_active; }
 
 private:

@@ -138,9 +138,10 @@ int decodeGeo(const QStringList& args) {
     const auto options = parseOptions(kCommand, args, true);
     if (!options)
         return 2;
+    // Input that cannot be read holds no picture.
     auto input = tool::SampleInput::open(kCommand, options->stream, options->rateHz);
     if (!input)
-        return 2;
+        return 1;
     if (!QDir().mkpath(options->outDir))
         return tool::fail(kCommand, QStringLiteral("cannot create %1").arg(options->outDir));
 
@@ -178,12 +179,19 @@ int decodeGeo(const QStringList& args) {
                 ++incomplete;
         }
     }
-    std::fprintf(stderr, "decode-geo: %d picture%s", written, written == 1 ? "" : "s");
+    std::fprintf(stderr, "decode-geo: %s, %d picture%s", qPrintable(input->describe()), written,
+                 written == 1 ? "" : "s");
     if (incomplete > 0)
         std::fprintf(stderr, ", %d incomplete", incomplete);
     std::fprintf(stderr, "\n");
-    // A recording that breaks off still gives the pictures complete before it.
-    return input->reportFault(kCommand, options->stream) ? 1 : 0;
+    // A recording that breaks off still gives the pictures complete before it,
+    // and says so; one without any picture has failed.
+    const bool fault = input->reportFault(kCommand, options->stream);
+    if (written == 0) {
+        std::fprintf(stderr, "decode-geo: no picture found in the stream\n");
+        return 1;
+    }
+    return fault ? 1 : 0;
 }
 
 synth::WefaxFamily familyOf(const GeoDecoderSettings& s) {

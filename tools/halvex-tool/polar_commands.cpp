@@ -38,7 +38,7 @@ struct PolarOptions {
     long long startMs = 0;
     double seconds = 2.0;
     int minutes = 15;
-    int rateHz = 0;
+    tool::InputOptions inputOptions;
 };
 
 std::optional<PolarOptions> parseOptions(const char* command, const QStringList& args,
@@ -128,10 +128,22 @@ std::optional<PolarOptions> parseOptions(const char* command, const QStringList&
                 return std::nullopt;
             o.seconds = *n;
         } else if (a == QLatin1String("--rate")) {
-            const auto n = number(8000, 768000);
+            const auto n = number(8000, audio::kHighestIqRateHz);
             if (!n)
                 return std::nullopt;
-            o.rateHz = static_cast<int>(*n);
+            o.inputOptions.rateHz = static_cast<int>(*n);
+        } else if (a == QLatin1String("--iq")) {
+            o.inputOptions.iq = true;
+        } else if (a == QLatin1String("--format")) {
+            const auto v = value();
+            if (!v)
+                return std::nullopt;
+            o.inputOptions.rawIq = audio::iqFormatNamed(v->toLower().toStdString());
+            if (!o.inputOptions.rawIq) {
+                tool::fail(command, QStringLiteral("--format takes cu8, cs16 or cf32 (raw I/Q)"));
+                return std::nullopt;
+            }
+            o.inputOptions.iq = true;
         } else if (a == QLatin1String("--minutes")) {
             const auto n = number(1, 20);
             if (!n)
@@ -194,9 +206,10 @@ int decodePolar(const QStringList& args) {
     const auto options = parseOptions(kCommand, args, true);
     if (!options)
         return 2;
-    auto input = tool::SampleInput::open(kCommand, options->input, options->rateHz);
+    // Input that cannot be read holds no picture.
+    auto input = tool::SampleInput::open(kCommand, options->input, options->inputOptions);
     if (!input)
-        return 2;
+        return 1;
     if (!QDir().mkpath(options->outDir))
         return tool::fail(kCommand, QStringLiteral("cannot create %1").arg(options->outDir));
 
@@ -219,9 +232,8 @@ int decodePolar(const QStringList& args) {
         std::printf("%s\t%d lines\t%s\t%s\n", qPrintable(picture->title(false)),
                     picture->lineCount(), qPrintable(path), report.toUtf8().constData());
     }
-    std::fprintf(stderr, "decode-polar: %lld samples (%.1f s), %zu picture%s\n", input->samples(),
-                 static_cast<double>(input->samples()) / polar::kSamplesPerSecond, pictures.size(),
-                 pictures.size() == 1 ? "" : "s");
+    std::fprintf(stderr, "decode-polar: %s, %zu picture%s\n", qPrintable(input->describe()),
+                 pictures.size(), pictures.size() == 1 ? "" : "s");
     if (pictures.empty()) {
         std::fprintf(stderr, "decode-polar: no picture found in the stream\n");
         return 1;
@@ -341,7 +353,7 @@ int benchPolar(const QStringList& args) {
         return 2;
     std::vector<std::uint8_t> stream;
     if (!options->input.isEmpty()) {
-        auto input = tool::SampleInput::open(kCommand, options->input, options->rateHz);
+        auto input = tool::SampleInput::open(kCommand, options->input, options->inputOptions);
         if (!input)
             return 2;
         stream = input->readAll();
@@ -387,10 +399,12 @@ int benchPolar(const QStringList& args) {
 const tool::ToolCommandRegistration kDecodePolar{{
     "decode-polar",
     "STREAM|RECORDING|- --type noaa|meteor|okean [--every-line] [--async] [--ascending] "
-    "[--sync 3-5|2-21|whitebar|stripes] [--name SATELLITE] [--start UTC] [--out DIR] [--rate HZ]",
+    "[--sync 3-5|2-21|whitebar|stripes] [--name SATELLITE] [--start UTC] [--out DIR] [--rate HZ] "
+    "[--iq [--format cu8|cs16|cf32]]",
     "decode a recorded polar sample stream or a receiver's audio (WAV, FLAC, OGG, or raw 16-bit "
-    "audio on standard input as - with --rate); writes each picture as TITLE.NOA (--name: title "
-    "prefix and element set)",
+    "audio on standard input as - with --rate), or with --iq an SDR's I/Q recording (a stereo "
+    "file, I left and Q right, or raw pairs of --format at --rate); writes each picture as "
+    "TITLE.NOA (--name: title prefix and element set); exits 1 when no picture was found",
     decodePolar,
 }};
 

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cmath>
 #include <cstdio>
 #include <unistd.h>
 
@@ -30,15 +31,40 @@ bool looksLikeAudio(const QString& path) {
 
 } // namespace
 
-std::optional<SampleInput> SampleInput::open(const char* command, const QString& path, int rateHz) {
+std::optional<SampleInput> SampleInput::open(const char* command, const QString& path,
+                                             const InputOptions& options) {
     SampleInput input;
     std::string why;
+    if (options.iq || options.rawIq) {
+        if (path == QLatin1String("-")) {
+            fail(command, QStringLiteral("I/Q is read from a file, not standard input"));
+            return std::nullopt;
+        }
+        if (options.rawIq && options.rateHz <= 0) {
+            fail(command, QStringLiteral("%1: raw I/Q needs --rate HZ, the rate it was recorded at")
+                              .arg(path));
+            return std::nullopt;
+        }
+        const auto format = options.rawIq.value_or(audio::IqFormat::Recording);
+        auto reader = audio::openIqRecording(path.toStdString(), format, options.rateHz, &why);
+        if (!reader) {
+            QString text = QStringLiteral("%1: %2").arg(path, QString::fromStdString(why));
+            if (!options.rawIq && format == audio::IqFormat::Recording && QFileInfo::exists(path) &&
+                !looksLikeAudio(path))
+                text += QStringLiteral(" (raw I/Q needs --format cu8|cs16|cf32 and --rate HZ)");
+            fail(command, text);
+            return std::nullopt;
+        }
+        input.m_audio = std::make_shared<audio::DemodulatedStream>(std::move(reader));
+        input.m_iq = true;
+        return input;
+    }
     if (path == QLatin1String("-")) {
-        if (rateHz <= 0) {
+        if (options.rateHz <= 0) {
             fail(command, QStringLiteral("raw audio on standard input needs --rate HZ"));
             return std::nullopt;
         }
-        auto reader = audio::openRawAudio(STDIN_FILENO, rateHz, 1, &why);
+        auto reader = audio::openRawAudio(STDIN_FILENO, options.rateHz, 1, &why);
         if (!reader) {
             fail(command, QStringLiteral("standard input: %1").arg(QString::fromStdString(why)));
             return std::nullopt;
@@ -47,6 +73,15 @@ std::optional<SampleInput> SampleInput::open(const char* command, const QString&
         return input;
     }
     if (auto reader = audio::openRecording(path.toStdString(), &why)) {
+        // Averaged as audio, I and Q give noise: say what the file is instead.
+        if (audio::looksLikeIq(reader->rateHz(), reader->channels())) {
+            fail(command, QStringLiteral("%1 looks like an SDR's I/Q recording (%2 channels at %3 "
+                                         "Hz), not audio: decode it with --iq")
+                              .arg(path)
+                              .arg(reader->channels())
+                              .arg(reader->rateHz()));
+            return std::nullopt;
+        }
         input.m_audio = std::make_shared<audio::DemodulatedStream>(std::move(reader));
         return input;
     }
@@ -60,6 +95,27 @@ std::optional<SampleInput> SampleInput::open(const char* command, const QString&
     input.m_stream = std::make_shared<std::vector<std::uint8_t>>(bytes->begin(), bytes->end());
     input.m_memory = std::make_shared<receiver::MemorySampleSource>(*input.m_stream);
     return input;
+}
+
+QString SampleInput::describe() const {
+    if (!m_audio)
+        return QStringLiteral("%1 samples (%2 s)")
+            .arg(samples())
+            .arg(static_cast<double>(samples()) / audio::kInterfaceRateHz, 0, 'f', 1);
+    const audio::AudioReader& reader = m_audio->reader();
+    const long long frames = reader.framesRead();
+    const double rate = reader.sourceRateHz();
+    QString text = QStringLiteral("%1 %2 at %3 Hz (%4 s)")
+                       .arg(frames)
+                       .arg(m_iq ? QStringLiteral("I/Q pairs") : QStringLiteral("frames"))
+                       .arg(std::lround(rate))
+                       .arg(static_cast<double>(frames) / std::max(rate, 1.0), 0, 'f', 1);
+    if (const audio::SubcarrierClock* clock = m_audio->clock(); clock && clock->locked())
+        text +=
+            QStringLiteral(", its timing %1 ppm %2 of the satellite's")
+                .arg(std::abs(clock->rateErrorPpm()), 0, 'f', 0)
+                .arg(clock->rateErrorPpm() >= 0 ? QStringLiteral("fast") : QStringLiteral("slow"));
+    return text;
 }
 
 bool SampleInput::reportFault(const char* command, const QString& path) const {
