@@ -62,8 +62,7 @@ void printUsage() {
 }
 
 // Commands that draw text need the GUI application for its fonts; they run on
-// the offscreen platform unless another is chosen. The receiver draws nothing
-// itself, but the site builders it starts inherit its platform.
+// the offscreen platform unless another is chosen.
 bool drawsText(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const QByteArray arg(argv[i]);
@@ -73,9 +72,6 @@ bool drawsText(int argc, char** argv) {
         }
         if (arg.startsWith("--home="))
             continue;
-        if (arg == "receive")
-            return std::any_of(argv + i + 1, argv + argc,
-                               [](const char* a) { return QByteArray(a) == "--site"; });
         return arg == "track-png" || arg == "grid" || arg == "site";
     }
     return false;

@@ -41,6 +41,8 @@ constexpr int kPassesShown = 12;
 constexpr long long kPassHours = 24;
 
 const QString kPictures = QStringLiteral("pictures");
+const QString kAnimation = QStringLiteral("animation.gif");
+const QString kTrackMap = QStringLiteral("track.png");
 
 struct Saved {
     long long time = 0;
@@ -144,6 +146,25 @@ QSet<QString> sequenceFrames(const QString& stationDirectory) {
     return frames;
 }
 
+// What the site says of a picture. Its time is the one it carries, else the
+// one the station saved it at, else its file's.
+PictureEntry describe(const QFileInfo& file, const tool::ExportPicture& picture,
+                      const std::map<QString, Saved>& saved) {
+    const auto log = saved.find(file.fileName());
+    PictureEntry e;
+    e.kind = picture.name.isEmpty() ? file.completeBaseName() : picture.name;
+    e.title = picture.title.isEmpty() ? file.completeBaseName() : picture.title;
+    e.satellite = picture.polar ? picture.name : QString();
+    e.time = picture.timeUtc > 0                          ? picture.timeUtc
+             : log != saved.end() && log->second.time > 0 ? log->second.time
+                                                          : file.lastModified().toSecsSinceEpoch();
+    if (log != saved.end())
+        e.incomplete = log->second.incomplete;
+    if (picture.polar)
+        e.maxElevationDeg = passElevation(picture.name, picture.timeUtc);
+    return e;
+}
+
 struct Gathered {
     std::vector<PictureEntry> pictures;
     QSet<QString> files; // in pictures/
@@ -174,19 +195,7 @@ bool gatherPictures(const BuildOptions& o, const std::map<QString, Saved>& saved
                          qPrintable(why));
             continue;
         }
-        const auto log = saved.find(file.fileName());
-        PictureEntry e;
-        e.kind = picture.name.isEmpty() ? file.completeBaseName() : picture.name;
-        e.title = picture.title.isEmpty() ? file.completeBaseName() : picture.title;
-        e.satellite = picture.polar ? picture.name : QString();
-        e.time = picture.timeUtc > 0 ? picture.timeUtc
-                 : log != saved.end() && log->second.time > 0
-                     ? log->second.time
-                     : file.lastModified().toSecsSinceEpoch();
-        if (log != saved.end())
-            e.incomplete = log->second.incomplete;
-        if (picture.polar)
-            e.maxElevationDeg = passElevation(picture.name, picture.timeUtc);
+        PictureEntry e = describe(file, picture, saved);
         const QString name = siteNameOf(file.fileName());
         e.image = kPictures + QLatin1Char('/') + name + QStringLiteral(".png");
         e.thumbnail = kPictures + QLatin1Char('/') + name + QStringLiteral("-small.png");
@@ -318,6 +327,57 @@ QString latestSequence(const QString& stationDirectory) {
     return anm.isEmpty() ? QString() : anm.front().filePath();
 }
 
+// The log of the last days. The station directory's place on the disk is
+// none of the web's business: the log names files by their names.
+void addLog(const BuildOptions& o, const std::vector<station::LogEvent>& log, SiteContent& c) {
+    const QString stationPrefix = QDir(o.stationDirectory).absolutePath() + QLatin1Char('/');
+    for (station::LogEvent e : log) {
+        if (e.time < o.now - o.logDays * 86400LL)
+            continue;
+        e.text.replace(stationPrefix, QString());
+        c.log.push_back(std::move(e));
+    }
+}
+
+// The sequence whose settings changed last, as `animate` writes it.
+void addAnimation(const BuildOptions& o, SiteContent& c) {
+    const QString sequence = latestSequence(o.stationDirectory);
+    if (sequence.isEmpty())
+        return;
+    QString why;
+    const auto written = tool::writeSequenceGif(
+        "site", sequence, QDir(o.directory).filePath(kAnimation), QString(), 0, &why);
+    if (written && written->frames > 0)
+        c.animation = kAnimation;
+    else if (!written)
+        std::fprintf(stderr, "halvex-tool site: no animation: %s\n", qPrintable(why));
+}
+
+// The next passes of the automatic satellites, the age of their element sets
+// and where they are now; false only when the map cannot be written.
+bool addAutomaticSatellites(const BuildOptions& o, SiteContent& c, QString* error) {
+    const auto automatic = automaticSatellites(o, &c.passesNote);
+    if (!automatic)
+        return true;
+    addPasses(*automatic, o.now, c);
+    addElementAges(*automatic, o.now, c.health);
+    const std::vector<int> satellites = enabledSlots(*automatic);
+    if (satellites.empty())
+        return true;
+    QString why;
+    const auto map =
+        tool::trackingPicture(satellites, static_cast<std::int32_t>(o.now),
+                              tool::kTrackPictureFlags, tool::kTrackPictureMinutes, &why);
+    if (!map) {
+        std::fprintf(stderr, "halvex-tool site: no tracking map: %s\n", qPrintable(why));
+        return true;
+    }
+    if (!writePng(QDir(o.directory).filePath(kTrackMap), *map, error))
+        return false;
+    c.trackMap = kTrackMap;
+    return true;
+}
+
 bool writeTextFile(const QString& path, const QByteArray& bytes, QString* error) {
     return platform::writeFileAtomically(
         path,
@@ -365,49 +425,15 @@ bool buildSite(const BuildOptions& o, BuildReport* report, QString* error) {
     c.logDays = o.logDays;
     c.pictures = gathered.pictures;
     c.latest = latestOfEachKind(c.pictures);
-    // The station directory's place on the disk is none of the web's business:
-    // the log names files by their names.
-    const QString stationPrefix = QDir(o.stationDirectory).absolutePath() + QLatin1Char('/');
-    for (station::LogEvent e : log) {
-        if (e.time < o.now - o.logDays * 86400LL)
-            continue;
-        e.text.replace(stationPrefix, QString());
-        c.log.push_back(std::move(e));
-    }
+    addLog(o, log, c);
     addReceiverHealth(log, c.pictures, c.health);
     const QStorageInfo disk(o.stationDirectory);
     if (disk.isValid())
         c.health.freeBytes = disk.bytesAvailable();
 
-    const QString sequence = latestSequence(o.stationDirectory);
-    const QString gif = root.filePath(QStringLiteral("animation.gif"));
-    if (!sequence.isEmpty()) {
-        const auto written = tool::writeSequenceGif("site", sequence, gif, QString(), 0, &why);
-        if (written && written->frames > 0)
-            c.animation = QStringLiteral("animation.gif");
-        else if (!written)
-            std::fprintf(stderr, "halvex-tool site: no animation: %s\n", qPrintable(why));
-    }
-    if (c.animation.isEmpty())
-        QFile::remove(gif);
-
-    const QString track = root.filePath(QStringLiteral("track.png"));
-    if (const auto automatic = automaticSatellites(o, &c.passesNote)) {
-        addPasses(*automatic, o.now, c);
-        addElementAges(*automatic, o.now, c.health);
-        const std::vector<int> satellites = enabledSlots(*automatic);
-        if (!satellites.empty()) {
-            const auto map =
-                tool::trackingPicture(satellites, static_cast<std::int32_t>(o.now),
-                                      tool::kTrackPictureFlags, tool::kTrackPictureMinutes, &why);
-            if (map && writePng(track, *map, err))
-                c.trackMap = QStringLiteral("track.png");
-            else if (map)
-                return false;
-        }
-    }
-    if (c.trackMap.isEmpty())
-        QFile::remove(track);
+    addAnimation(o, c);
+    if (!addAutomaticSatellites(o, c, err))
+        return false;
 
     QSet<QString> days;
     for (const Page& page : renderSite(c)) {
@@ -416,6 +442,11 @@ bool buildSite(const BuildOptions& o, BuildReport* report, QString* error) {
         if (page.path.startsWith(QLatin1String("archive/")))
             days << page.path.mid(8);
     }
+    // Only once no page names them any more.
+    if (c.animation.isEmpty())
+        QFile::remove(root.filePath(kAnimation));
+    if (c.trackMap.isEmpty())
+        QFile::remove(root.filePath(kTrackMap));
     int removed = removeStale(root.filePath(kPictures), {QStringLiteral("*.png")}, gathered.files);
     removed +=
         removeStale(root.filePath(QStringLiteral("archive")), {QStringLiteral("*.html")}, days);
