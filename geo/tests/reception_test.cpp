@@ -23,7 +23,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <thread>
 
 using namespace reception;
@@ -283,6 +285,34 @@ TEST_F(ReceptionFixture, WindowThreadHeldUpAcrossAPictureEndSavesEachUnderItsOwn
     ASSERT_TRUE(geodoc::readDatFile(QDir(station).filePath("D3   01-05-24 1150.DAT"), second));
     EXPECT_NEAR(second.pixels()[400 * 840 + 400], 200, 8);
     EXPECT_TRUE(rx->lastPictureReport().isEmpty()) << rx->lastPictureReport().toStdString();
+    rx->StopReception();
+}
+
+// A station whose pictures cannot be written (a full or read-only disk; here a
+// file where the folder should be) says so in the bar, with the system's
+// reason, and keeps saying it while it waits for the next picture.
+TEST_F(ReceptionFixture, AnAutosaveThatCannotBeWrittenIsReportedInTheBar) {
+#ifndef KELMORTH_RXSIM
+    GTEST_SKIP() << "rxsim is not part of this build";
+#endif
+    ASSERT_TRUE(AutosaveSchedule::save({{QStringLiteral("d2"), kNoTime}}));
+    ASSERT_TRUE(startSimulator(kOnePicture, 10));
+    GeoReceptionSettings s = settings();
+    s.saveDirectory = dir.filePath("one.scn"); // a file, not a folder
+    rx->setSettings(s);
+    ASSERT_TRUE(rx->startCommand(true));
+    ASSERT_TRUE(waitFor([&] { return rx->completedPictures() == 1; }, 120000))
+        << texts.join(QLatin1Char('|')).toStdString();
+    const QString reason = QString::fromLocal8Bit(std::strerror(ENOTDIR));
+    EXPECT_TRUE(texts.contains("Could not save D2   01-05-24 1145: " + reason))
+        << texts.join(QLatin1Char('|')).toStdString();
+    ASSERT_TRUE(waitFor(
+        [&] {
+            return texts.last() == "Waiting for start tone - last picture not saved: " + reason;
+        },
+        10000))
+        << texts.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(rx->lastSavedPath().isEmpty());
     rx->StopReception();
 }
 
