@@ -43,6 +43,10 @@ public:
     void hideProgress() override {}
     void openFolder(const QString&) override {}
     void runFile(const QString&, const QString&) override {}
+    bool confirmRun(const QString&) override { return true; }
+    void refused(const QString& line, const QString& reason) override {
+        copyFailures << QStringLiteral("refused ") + line + QStringLiteral(": ") + reason;
+    }
     bool askRestart() override { return false; }
     void restartUnavailable() override {}
     void complete() override { completed = true; }
