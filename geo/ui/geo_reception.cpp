@@ -185,8 +185,15 @@ void CGeoReception::StopReception() {
     if (!isRunning() || m_stopping)
         return;
     m_stopping = true;
-    m_timer.stop();
     m_core.stop();
+    windowsStopped();
+    m_stopping = false;
+}
+
+// The core has stopped its worker: the polls end, the pictures are no longer
+// live and the bar and commands say so.
+void CGeoReception::windowsStopped() {
+    m_timer.stop();
     if (m_liveView)
         m_liveView->document()->setLive(false);
     if (m_lastView)
@@ -195,22 +202,11 @@ void CGeoReception::StopReception() {
         m_host.showStatusBar(false);
     if (m_host.setRunning)
         m_host.setRunning(false);
-    m_stopping = false;
     emit runningChanged(false);
 }
 
 void CGeoReception::failed(int messageId) {
-    // The core has stopped its worker; the windows follow.
-    m_timer.stop();
-    if (m_liveView)
-        m_liveView->document()->setLive(false);
-    if (m_lastView)
-        m_lastView->document()->setLive(false);
-    if (m_host.showStatusBar)
-        m_host.showStatusBar(false);
-    if (m_host.setRunning)
-        m_host.setRunning(false);
-    emit runningChanged(false);
+    windowsStopped();
     QWidget* parent = m_dialogParent ? m_dialogParent.data() : platform::MdiFrame::instance();
     platform::showMessage(
         parent,

@@ -131,6 +131,7 @@ private:
     void pictureFinished(const GeoPictureDone& done);
     void loadPalette();
     void failed(int messageId);
+    void windowsStopped();
     void liveViewGone();
 
     struct Slot {
