@@ -411,20 +411,16 @@ int HeadlessReceiver::run() {
         std::this_thread::sleep_for(interval);
     }
     stop();
-    if (m_site)
-        m_site->finish(platform::stationClockSeconds());
-    if (g_stopRequested.load()) {
-        event(QStringLiteral("stopped"));
-        return 0;
-    }
     // A station whose receptions all ended for want of data has failed: its
     // exit status says so, and a service manager starts it again later.
-    if (nothingLeft && m_endedWithoutData) {
-        event(QStringLiteral("ended: no reception left running"));
-        return 1;
-    }
-    event(QStringLiteral("ended"));
-    return 0;
+    const bool failed = !g_stopRequested.load() && nothingLeft && m_endedWithoutData;
+    event(g_stopRequested.load() ? QStringLiteral("stopped")
+          : failed               ? QStringLiteral("ended: no reception left running")
+                                 : QStringLiteral("ended"));
+    // The site shows the station's last word too.
+    if (m_site)
+        m_site->finish(platform::stationClockSeconds());
+    return failed ? 1 : 0;
 }
 
 // The receiver interface's port must open before a station is worth starting:
