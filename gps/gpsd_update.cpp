@@ -62,7 +62,8 @@ GpsResult runGpsdUpdate(const GpsdSettings& settings, receiver::WorkerSignal& si
                 static_cast<qint64>(data.fix.time.tv_sec) * 1000 + data.fix.time.tv_nsec / 1000000;
             result.clockTime = QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC);
             // gpsd takes its dates from the receiver too, rollover faults and all.
-            if (const GpsTimeCheck check = checkGpsTime(result.clockTime, settings.builtOn); check.time) {
+            if (const GpsTimeCheck check = checkGpsTime(result.clockTime, settings.builtOn);
+                check.time) {
                 result.clockTime = *check.time;
                 result.clock = settings.setClock ? settings.setClock(result.clockTime)
                                                  : setSystemClock(result.clockTime);

@@ -3,9 +3,9 @@
 #include "app/element_age.h"
 
 #include "platform/halvex_commands.h"
-#include "platform/ui/mdi_frame.h"
 #include "platform/station_clock.h"
 #include "platform/station_dir.h"
+#include "platform/ui/mdi_frame.h"
 
 #include <QMessageBox>
 

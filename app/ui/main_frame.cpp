@@ -8,11 +8,10 @@
 #include "status_bars.h"
 
 #include "platform/halvex_commands.h"
-#include "platform/ui/help_viewer.h"
-#include "platform/ui/named_file_dialog.h"
 #include "platform/settings_store.h"
 #include "platform/station_dir.h"
 #include "platform/ui/document.h"
+#include "platform/ui/help_viewer.h"
 #include "platform/ui/named_file_dialog.h"
 #include "tracking/ui/element_commands.h"
 

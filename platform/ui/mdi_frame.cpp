@@ -2,10 +2,10 @@
 
 #include "child_frame.h"
 #include "document.h"
-#include "platform/file_io.h"
 #include "framework_messages.h"
 #include "message_box.h"
 #include "named_file_dialog.h"
+#include "platform/file_io.h"
 
 #include <QAction>
 #include <QApplication>

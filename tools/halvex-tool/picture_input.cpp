@@ -1,9 +1,9 @@
 #include "picture_input.h"
 
+#include "geo/dat_file.h"
 #include "imaging/colour_table.h"
 #include "imaging/palette_file.h"
 #include "platform/station_dir.h"
-#include "geo/dat_file.h"
 
 #include <QDate>
 #include <QFile>

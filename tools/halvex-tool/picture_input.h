@@ -10,8 +10,8 @@
 // and holds whole lines: in the current form as many as its header announces,
 // in the older form whole 1200-byte records.
 
-#include "polar/noa_file.h"
 #include "geo/geo_picture.h"
+#include "polar/noa_file.h"
 
 #include <QString>
 

@@ -5,8 +5,8 @@
 #include "zenolt_doc.h"
 
 #include "platform/halvex_commands.h"
-#include "platform/ui/help_viewer.h"
 #include "platform/station_dir.h"
+#include "platform/ui/help_viewer.h"
 #include "tracking/ui/element_commands.h"
 #include "tracking/ui/track_view.h"
 #include "tracking/ui/tracking_commands.h"
