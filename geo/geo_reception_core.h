@@ -143,9 +143,13 @@ public:
     void setWatchingLevel(bool on);
     // A configuration's level-list entry: taken at once while running.
     void setLevelEntryName(const QString& name);
-    // Settings changed while running: the worker takes the satellite type and
-    // its GOES and GMS flags from its next picture on, the input, channel and
-    // channel schedule at its next selection.
+    // Settings changed (the options): colour reception, the saved land mask
+    // and the save directory apply from the next picture on.
+    void updateSettings(const GeoReceptionSettings& settings) { m_settings = settings; }
+    // Settings changed while running (a configuration loaded): as above, and
+    // the worker takes the satellite type and its GOES and GMS flags from its
+    // next picture on, the input, channel and channel schedule at its next
+    // selection.
     void applySettings(const GeoReceptionSettings& settings);
 
     // The port's other user (a polar pass, the GPS reader) wants it: a

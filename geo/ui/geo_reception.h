@@ -58,7 +58,10 @@ public:
     static CGeoReception* instance();
 
     void setHost(GeoReceptionHost host) { m_host = std::move(host); }
-    void setSettings(const GeoReceptionSettings& settings) { m_settings = settings; }
+    void setSettings(const GeoReceptionSettings& settings) {
+        m_settings = settings;
+        m_core.updateSettings(settings);
+    }
     // The reception itself: lending the port, its worker's state.
     GeoReceptionCore& core() { return m_core; }
     const GeoReceptionSettings& settings() const { return m_settings; }
