@@ -94,6 +94,25 @@ std::optional<double> parseLatitude(QString text) {
     return sign * v;
 }
 
+// --lat and --lon, which every command that predicts for a place takes: true
+// when the option is one of them, with error set when its value does not read.
+bool placeOption(const QString& option, const QString& value, std::optional<double>& latitude,
+                 std::optional<double>& longitude, QString& error) {
+    if (option == QLatin1String("--lat")) {
+        latitude = parseLatitude(value);
+        if (!latitude)
+            error = QStringLiteral("--lat must be -90 to 90 (or 52.2N)");
+        return true;
+    }
+    if (option == QLatin1String("--lon")) {
+        longitude = parseLongitude(value);
+        if (!longitude)
+            error = QStringLiteral("--lon must be -180 to 180 degrees west (or 0.55E, 12W)");
+        return true;
+    }
+    return false;
+}
+
 std::optional<skorval::ElementFormat> formatOption(const QString& option) {
     if (option == QLatin1String("--amsat"))
         return skorval::ElementFormat::Amsat;
@@ -286,15 +305,9 @@ int passes(const QStringList& args) {
             minElevation = value.toDouble(&ok);
             if (!ok || minElevation < 0.0 || minElevation >= 90.0)
                 return tool::fail(cmd, QStringLiteral("--minel must be 0 to 90 degrees"));
-        } else if (option == QLatin1String("--lat")) {
-            latitude = parseLatitude(value);
-            if (!latitude)
-                return tool::fail(cmd, QStringLiteral("--lat must be -90 to 90 (or 52.2N)"));
-        } else if (option == QLatin1String("--lon")) {
-            longitude = parseLongitude(value);
-            if (!longitude)
-                return tool::fail(cmd, QStringLiteral("--lon must be -180 to 180 degrees west "
-                                                      "(or 0.55E, 12W)"));
+        } else if (QString error; placeOption(option, value, latitude, longitude, error)) {
+            if (!error.isEmpty())
+                return tool::fail(cmd, error);
         } else {
             return tool::fail(cmd, QStringLiteral("unknown option %1").arg(option));
         }
@@ -353,15 +366,9 @@ int look(const QStringList& args) {
         if (i + 1 >= args.size())
             return tool::fail(cmd, QStringLiteral("%1 needs a value").arg(a));
         const QString& value = args[++i];
-        if (a == QLatin1String("--lat")) {
-            latitude = parseLatitude(value);
-            if (!latitude)
-                return tool::fail(cmd, QStringLiteral("--lat must be -90 to 90 (or 52.2N)"));
-        } else if (a == QLatin1String("--lon")) {
-            longitude = parseLongitude(value);
-            if (!longitude)
-                return tool::fail(cmd, QStringLiteral("--lon must be -180 to 180 degrees west "
-                                                      "(or 0.55E, 12W)"));
+        if (QString error; placeOption(a, value, latitude, longitude, error)) {
+            if (!error.isEmpty())
+                return tool::fail(cmd, error);
         } else {
             return tool::fail(cmd, QStringLiteral("unknown option %1\n%2").arg(a, usage));
         }
@@ -427,15 +434,9 @@ int trackPng(const QStringList& args) {
             trackMinutes = value.toInt(&ok);
             if (!ok || trackMinutes < 0 || trackMinutes > 24 * 60)
                 return tool::fail(cmd, QStringLiteral("--track-minutes must be 0 to 1440"));
-        } else if (a == QLatin1String("--lat")) {
-            latitude = parseLatitude(value);
-            if (!latitude)
-                return tool::fail(cmd, QStringLiteral("--lat must be -90 to 90 (or 52.2N)"));
-        } else if (a == QLatin1String("--lon")) {
-            longitude = parseLongitude(value);
-            if (!longitude)
-                return tool::fail(cmd, QStringLiteral("--lon must be -180 to 180 degrees west "
-                                                      "(or 0.55E, 12W)"));
+        } else if (QString error; placeOption(a, value, latitude, longitude, error)) {
+            if (!error.isEmpty())
+                return tool::fail(cmd, error);
         } else {
             return tool::fail(cmd, QStringLiteral("unknown option %1").arg(a));
         }
