@@ -78,7 +78,7 @@ bool PolarDecoder::start(PolarDecoderSettings settings) {
     m_shared.startupDone.store(false, std::memory_order_release);
     m_shared.ringAllocationFailed.store(false, std::memory_order_release);
     m_shared.syncLost.store(false, std::memory_order_release);
-    m_shared.noSignalCount.store(0, std::memory_order_release);
+    m_shared.resetSignalWatch();
     m_shared.state.store(m_settings.autosave ? PolarState::AutosaveWaiting
                                              : PolarState::WaitingForImage,
                          std::memory_order_release);

@@ -194,7 +194,8 @@ void PolarDecoderCore::runPictureCycle() {
     m_line.fill(0);
     int slot = 0;
     int lines = 0;
-    m_shared.noSignalCount.store(0, std::memory_order_release);
+    int hissPairs = 0;
+    m_shared.resetSignalWatch();
     m_shared.syncLost.store(false, std::memory_order_release);
 
     while (m_running && state() == PolarState::ReadingImage && lines < m_geometry.height) {
@@ -202,7 +203,14 @@ void PolarDecoderCore::runPictureCycle() {
         acquireLine();
         if (!m_running)
             break; // the stream ended inside this line
-        const bool withoutSignal = m_lostSamples != lostBefore || receiver::isSilentLine(m_line);
+        const bool silent = m_lostSamples != lostBefore || receiver::isSilentLine(m_line);
+        const bool hiss = !silent && receiver::isHissLine(m_line);
+        // Hiss after a pass never reads as silence, so it is counted by itself:
+        // a picture ends when its signal ends, whichever way the receiver hears
+        // the empty channel.
+        hissPairs = hiss ? hissPairs + kLineBufferSamples / 2 : 0;
+        m_shared.hissCount.store(hissPairs, std::memory_order_release);
+        const bool withoutSignal = silent || hiss;
         storeLine(slot);
         m_shared.ring.publish(slot, withoutSignal);
         m_env.lineStored(slot);

@@ -133,8 +133,7 @@ void PolarReceptionCore::poll(long long nowUtc) {
     if (state() == PolarState::ReadingImage)
         showGaps();
     if (state() == PolarState::ReadingImage && m_lineCount > 0 &&
-        (shared.noSignalCount.load(std::memory_order_acquire) >= kNoSignalLimit ||
-         shared.syncLost.load(std::memory_order_acquire))) {
+        shared.signalGone()) {
         // Silence is how a pass ends as the satellite sets. Long before the end
         // a pass with known times has (automatic reception), it is a signal lost,
         // and the picture keeps the silent stretch that ended it marked.
@@ -259,7 +258,7 @@ void PolarReceptionCore::showState(int s) {
 void PolarReceptionCore::endPicture(bool stopping) {
     PolarShared& shared = m_decoder->shared();
     m_lastReport = m_picture->signalGaps().describe();
-    shared.noSignalCount.store(0, std::memory_order_release);
+    shared.resetSignalWatch();
     m_picture->setLineCount(m_lineCount);
     m_picture->setFirstLineTime(shared.pictureStartTime.load(std::memory_order_acquire));
     m_picture->makeHistogram();

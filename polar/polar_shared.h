@@ -23,6 +23,9 @@ public:
     std::atomic<bool> startupDone{false};
     // Consecutive silent sample pairs (at most 10) of the stream.
     std::atomic<int> noSignalCount{0};
+    // Consecutive sample pairs of lines judged receiver hiss: a carrier gone
+    // with the squelch open, which never reads as silence.
+    std::atomic<int> hissCount{0};
     // A search within a picture has looked for 40 s without finding the sync.
     std::atomic<bool> syncLost{false};
     // Seconds left of the start delay.
@@ -35,6 +38,18 @@ public:
     std::atomic<bool> ringAllocationFailed{false};
 
     PolarLineRing ring;
+
+    // The signal has been gone long enough to end a picture: silence or hiss
+    // for the limit's time, or no sync found.
+    bool signalGone() const {
+        return noSignalCount.load(std::memory_order_acquire) >= kNoSignalLimit ||
+               hissCount.load(std::memory_order_acquire) >= kNoSignalLimit ||
+               syncLost.load(std::memory_order_acquire);
+    }
+    void resetSignalWatch() {
+        noSignalCount.store(0, std::memory_order_release);
+        hissCount.store(0, std::memory_order_release);
+    }
 
     PolarParameters parameters() const {
         std::lock_guard lock(m_mutex);

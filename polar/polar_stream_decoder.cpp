@@ -68,7 +68,7 @@ void PolarStreamDecoder::poll() {
     if (!m_begun || m_lines != before)
         return;
     // Nothing new: has the signal or the sync gone?
-    if ((s.noSignalCount.load() >= kNoSignalLimit || s.syncLost.load()) && m_lines > 0) {
+    if (s.signalGone() && m_lines > 0) {
         m_picture->endedBySilence(m_parameters.ascending ? m_row + 1 : m_row - 1);
         endPicture();
     }
@@ -102,7 +102,7 @@ void PolarStreamDecoder::copyPublished(bool includingLast) {
 
 void PolarStreamDecoder::endPicture() {
     PolarShared& s = *m_shared;
-    s.noSignalCount.store(0);
+    s.resetSignalWatch();
     m_picture->setLineCount(m_lines);
     m_picture->setFirstLineTime(s.pictureStartTime.load());
     m_picture->makeHistogram();

@@ -14,6 +14,8 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
+#include <vector>
 
 namespace receiver {
 
@@ -35,6 +37,9 @@ public:
     virtual std::optional<GeoDecoderSettings> changedSettings() { return std::nullopt; }
     // Local time, ms since the epoch.
     virtual long long nowMs();
+    // A clock that only runs forward, ms; it measures how long the thread was
+    // away from a real-time source.
+    virtual long long steadyMs();
 };
 
 class GeoDecoder {
@@ -42,7 +47,9 @@ public:
     enum class Outcome {
         Complete,  // 800 lines, or a GOES picture ended by its stop tone
         Abandoned, // the port was lent away, or no picture had begun
-        Cut,       // the stream broke off and began again; the rest is marked
+        Cut,       // the stream broke off, or the reader stalled on a real-time
+                   // source: what followed has no known place in the picture,
+                   // and the rest is marked
         Stopped,   // the worker was stopped or the stream ended
     };
 
@@ -66,6 +73,27 @@ private:
     Outcome readLines(std::uint8_t* buffer);
     bool takeLine();
 
+    // What one transmitted line of the picture carried.
+    enum class LineSignal : std::uint8_t {
+        Carried, // picture
+        Silent,  // black: picture where the carrier is seen around it, else none
+        Hiss,    // receiver noise without a carrier
+        Lost,    // never delivered, or no known place in the picture
+    };
+    static LineSignal judgeLine(std::span<const std::uint8_t> samples, bool lost);
+    // Lines k >= from were read from the stream after time was lost in it: the
+    // stop tone that ends every picture came at line stopLine, before the
+    // picture's last line. Puts them back where the lost time says they belong
+    // and marks what is missing; returns the line the stream was cut at.
+    void replaceAfterLostTime(int stopLine);
+    // The line at which the stream most plainly jumps (neighbouring lines of a
+    // picture are alike; the lines on either side of a cut are not), in 1..last.
+    int likeliestCut(int last) const;
+    // The picture's rows without signal, from the judged lines: a black stretch
+    // is picture when the carrier is seen on the side where the picture's edge
+    // is (the header before its first line, the stop tone after its last).
+    SignalGaps judgedGaps(int linesRead, bool carriedAfter) const;
+
     SampleSource& m_source;
     GeoOutputs& m_outputs;
     GeoDecoderSettings m_settings;
@@ -75,6 +103,12 @@ private:
     // The type the current picture is read as (a GOES header may switch it).
     GeoSatellite m_pictureType = GeoSatellite::Meteosat;
     GmsSlip m_slip;
+    // A header was read before the current picture (not a start by hand).
+    bool m_headerRead = false;
+    // The current picture's lines as they came, in the order of transmission,
+    // and what each carried.
+    std::vector<std::uint8_t> m_raw;
+    std::array<LineSignal, kGeoHeight> m_lineSignal{};
 
     std::array<std::uint8_t, kSamplesPerLine> m_line{};
     std::array<std::uint8_t, kGeoWidth> m_pixels{};

@@ -62,6 +62,11 @@ void GeoOutputs::publishLine(int line, const std::uint8_t* buffer, bool withoutS
     lastLine.store(line, std::memory_order_release);
 }
 
+void GeoOutputs::settleGaps(const SignalGaps& gaps) {
+    std::lock_guard lock(m_mutex);
+    m_gaps = gaps;
+}
+
 bool GeoOutputs::copyLine(int line, std::span<std::uint8_t> out) const {
     if (line < 0 || line >= kGeoHeight || out.size() < static_cast<std::size_t>(kGeoWidth))
         return false;

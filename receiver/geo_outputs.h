@@ -84,6 +84,10 @@ public:
     // buffer is complete; it is copied out and lastLine becomes n. A line read
     // without signal is marked in the picture's gaps.
     void publishLine(int line, const std::uint8_t* buffer, bool withoutSignal = false);
+    // Worker: the picture's verdict once its end is known: the rows read without
+    // signal, replacing what publishLine marked while the lines came in (a black
+    // stretch is known to be picture only when the carrier is seen after it).
+    void settleGaps(const SignalGaps& gaps);
     // User-interface thread: copies published line n (kGeoWidth bytes). False
     // when no line has been published yet or out is too small.
     bool copyLine(int line, std::span<std::uint8_t> out) const;

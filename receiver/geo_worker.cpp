@@ -26,6 +26,9 @@ public:
     }
     std::uint64_t lostSamples() const override { return m_link.lostSamples(); }
     int streamBreaks() const override { return m_link.reopenCount(); }
+    // A stream faster than real time is the simulator's, which holds its
+    // programme for a slow reader rather than dropping samples.
+    bool realTime() const override { return m_link.settings().streamSpeed <= 1; }
     bool running() override { return m_signal.running(); }
     bool pauseMs(int ms) override { return m_signal.pauseMs(ms); }
     void afterToneWindow() override { m_link.SelectInput(false); }

@@ -28,6 +28,11 @@ public:
     // demodulated on the subcarrier's clock). The interface's stream keeps the
     // time of its own crystal.
     virtual bool onSatelliteClock() const { return false; }
+    // The samples arrive as the receiver sends them, so a reader that falls
+    // behind by more than the port's buffer loses the difference unseen (the
+    // serial driver drops what it cannot hold). A recording loses nothing by
+    // being read late.
+    virtual bool realTime() const { return false; }
 };
 
 // A recorded stream held in memory; owned by one thread.

@@ -3,6 +3,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <cmath>
 
 namespace receiver {
 
@@ -12,6 +13,14 @@ namespace {
 // squelch and a stray spike do not make a picture line.
 constexpr std::size_t kSignalFraction = 50;
 
+// The envelope of Gaussian noise is Rayleigh distributed: its standard deviation
+// is 0.52 of its mean at any level, and its samples are independent. A flat
+// picture field of level 5 under the receiver's usual noise scatters by 0.4 of
+// its mean at most; a picture line's neighbours correlate well above 0.5.
+constexpr double kHissMinimumMean = 4.0;
+constexpr double kHissMinimumSpread = 0.4;
+constexpr double kHissMaximumCorrelation = 0.3;
+
 } // namespace
 
 bool isSilentLine(std::span<const std::uint8_t> samples) {
@@ -20,6 +29,32 @@ bool isSilentLine(std::span<const std::uint8_t> samples) {
     const auto loud = static_cast<std::size_t>(std::count_if(
         samples.begin(), samples.end(), [](std::uint8_t s) { return s > kSilentSampleLevel; }));
     return loud * kSignalFraction < samples.size();
+}
+
+bool isHissLine(std::span<const std::uint8_t> samples) {
+    if (samples.size() < 2)
+        return false;
+    double sum = 0.0;
+    for (std::uint8_t s : samples)
+        sum += s;
+    const double n = static_cast<double>(samples.size());
+    const double mean = sum / n;
+    // Hiss too faint to leave the silence level is judged as silence.
+    if (mean < kHissMinimumMean)
+        return false;
+    double variance = 0.0;
+    double lagged = 0.0;
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        const double d = samples[i] - mean;
+        variance += d * d;
+        if (i > 0)
+            lagged += d * (samples[i - 1] - mean);
+    }
+    if (variance <= 0.0)
+        return false;
+    const double spread = std::sqrt(variance / n) / mean;
+    const double neighbourCorrelation = lagged / variance;
+    return spread > kHissMinimumSpread && neighbourCorrelation < kHissMaximumCorrelation;
 }
 
 void SignalGaps::addRow(int row) {

@@ -24,6 +24,13 @@ inline constexpr int kSilentSampleLevel = 10;
 // geostationary formats, the sync and telemetry of the polar ones.
 bool isSilentLine(std::span<const std::uint8_t> samples);
 
+// A line of receiver hiss: the envelope of noise with no carrier under it. A
+// scanned picture line is smooth (the scene is sampled finer than the sensor
+// resolves it, so neighbouring samples are alike) or steady (a flat field under
+// a little receiver noise); the envelope of hiss is neither: its neighbouring
+// samples are independent and it scatters about as widely as its mean.
+bool isHissLine(std::span<const std::uint8_t> samples);
+
 class SignalGaps {
 public:
     struct Rows {

@@ -113,6 +113,9 @@ protected:
     QStringList texts;
 };
 
+class PolarBetweenPasses : public PolarReceptionTest,
+                           public ::testing::WithParamInterface<const char*> {};
+
 } // namespace
 
 TEST_F(PolarReceptionTest, PassArrivesLineByLineAndTheMarkedPictureIsSavedWhole) {
@@ -235,18 +238,22 @@ TEST_F(PolarReceptionTest, NoDevicePresentStopsWithMessage1027) {
 // A source holding two passes: once the first picture has ended and been saved,
 // the window looks for the next start and saves the second picture too, under a
 // name of its own even when both began in the same minute.
-TEST_F(PolarReceptionTest, TheWindowWaitsForTheNextPassAndSavesItToo) {
+TEST_P(PolarBetweenPasses, TheWindowWaitsForTheNextPassAndSavesItToo) {
 #ifndef KELMORTH_RXSIM
     GTEST_SKIP() << "rxsim is not part of this build";
 #endif
+    // Between the passes the squelch is closed, or open on receiver hiss: either
+    // way the first picture ends with its signal and each pass is its own file.
+    const QByteArray between = GetParam();
     const QByteArray twoPasses =
         "start 2024-05-01T12:00\nsignal 36\nlevel 36\nreceiver-noise 1\n"
         "noaa channel=137.62 at=0:03 first=0 lines=30 direction=descending "
-        "pictureA=chart0 pictureB=chart1\n"
-        "silence input=polar at=0:18 length=90\n"
+        "pictureA=chart0 pictureB=chart1\n" +
+        between +
+        " input=polar at=0:18 length=90\n"
         "noaa channel=137.62 at=1:50 first=0 lines=30 direction=descending "
-        "pictureA=chart0 pictureB=chart1\n"
-        "silence input=polar at=2:05 length=600\n";
+        "pictureA=chart0 pictureB=chart1\n" +
+        between + " input=polar at=2:05 length=600\n";
     ASSERT_TRUE(startSimulator(twoPasses, 20));
     rx->setSettings(settings());
     ASSERT_TRUE(rx->startCommand());
@@ -273,3 +280,5 @@ TEST_F(PolarReceptionTest, TheWindowWaitsForTheNextPassAndSavesItToo) {
     rx->StopReception();
     EXPECT_TRUE(g_messages.isEmpty());
 }
+
+INSTANTIATE_TEST_SUITE_P(Channel, PolarBetweenPasses, ::testing::Values("silence", "noise"));
