@@ -23,6 +23,27 @@ const QString kLevels = QStringLiteral("ReceiveLevels");
 
 constexpr const char* kLevelKeys[6] = {"Meteosat", "GOES", "GMS", "NOAA", "Meteor", "Okean"};
 
+HalvexSettings::SdrChoice readSdrChoice(const platform::SettingsStore& st, const char* input) {
+    const QString prefix = QLatin1String(input) + QLatin1String("Sdr");
+    HalvexSettings::SdrChoice c;
+    c.device = st.readText(kReceive, prefix + QLatin1String("Device"), "");
+    c.frequencyKHz = st.readInt(kReceive, prefix + QLatin1String("FrequencyKHz"), c.frequencyKHz);
+    c.gainDb = st.readInt(kReceive, prefix + QLatin1String("GainDb"), c.gainDb);
+    c.ppm = st.readInt(kReceive, prefix + QLatin1String("Ppm"), c.ppm);
+    c.doppler = st.readInt(kReceive, prefix + QLatin1String("Doppler"), c.doppler);
+    return c;
+}
+
+void writeSdrChoice(platform::SettingsStore& st, const char* input,
+                    const HalvexSettings::SdrChoice& c) {
+    const QString prefix = QLatin1String(input) + QLatin1String("Sdr");
+    st.writeText(kReceive, prefix + QLatin1String("Device"), c.device);
+    st.writeInt(kReceive, prefix + QLatin1String("FrequencyKHz"), c.frequencyKHz);
+    st.writeInt(kReceive, prefix + QLatin1String("GainDb"), c.gainDb);
+    st.writeInt(kReceive, prefix + QLatin1String("Ppm"), c.ppm);
+    st.writeInt(kReceive, prefix + QLatin1String("Doppler"), c.doppler);
+}
+
 // Latitudes and longitudes are kept as text with two decimals, like "%.2lf".
 QString fixed(double v, int decimals) {
     return QString::number(v, 'f', decimals);
@@ -121,6 +142,8 @@ HalvexSettings readHalvexSettings(const platform::SettingsStore& st) {
     s.polarAudioRate = st.readInt(kReceive, "PolarAudioRate", 48000);
     s.polarSoundCard = st.readText(kReceive, "PolarSoundCard", "");
     s.polarSoundCardLevel = st.readInt(kReceive, "PolarSoundCardLevel", 36);
+    s.geoSdr = readSdrChoice(st, "Geo");
+    s.polarSdr = readSdrChoice(st, "Polar");
     s.gmsSlipValue = st.readInt(kReceive, "GMSSlipValue", 0);
     s.gmsSlipEnabled = st.readInt(kReceive, "GMSSlipEnabled", 0);
     s.dualGeoWindow = st.readInt(kReceive, "DualGeoWindow", 0);
@@ -225,6 +248,8 @@ void writeHalvexSettings(platform::SettingsStore& st, const HalvexSettings& s) {
     st.writeInt(kReceive, "PolarAudioRate", s.polarAudioRate);
     st.writeText(kReceive, "PolarSoundCard", s.polarSoundCard);
     st.writeInt(kReceive, "PolarSoundCardLevel", s.polarSoundCardLevel);
+    writeSdrChoice(st, "Geo", s.geoSdr);
+    writeSdrChoice(st, "Polar", s.polarSdr);
     st.writeInt(kReceive, "GMSSlipValue", s.gmsSlipValue);
     st.writeInt(kReceive, "GMSSlipEnabled", s.gmsSlipEnabled);
     st.writeInt(kReceive, "DualGeoWindow", s.dualGeoWindow);

@@ -63,6 +63,19 @@ struct HalvexSettings {
     int polarAudioRate = 48000;
     QString polarSoundCard;
     int polarSoundCardLevel = 36;
+    // 3: an SDR through SoapySDR (device arguments, empty for the first found;
+    // frequency in kHz; gain in dB, negative for automatic; crystal correction
+    // in ppm; Doppler correction of the tuning during automatic passes).
+    struct SdrChoice {
+        QString device;
+        int frequencyKHz = 137100;
+        int gainDb = -1;
+        int ppm = 0;
+        int doppler = 1;
+        bool operator==(const SdrChoice&) const = default;
+    };
+    SdrChoice geoSdr;
+    SdrChoice polarSdr;
     int gmsSlipValue = 0;
     int gmsSlipEnabled = 0;
     int dualGeoWindow = 0;

@@ -241,9 +241,13 @@ void CommandDevice::close() {
 }
 
 SoundCardDevice::SoundCardDevice(SoundCardOpener opener, int level)
-    : LiveDevice(QStringLiteral("The sound card gives no audio"),
-                 QStringLiteral("The sound card has gone")),
-      m_opener(std::move(opener)), m_level(std::clamp(level, 1, 99)) {}
+    : SoundCardDevice(std::move(opener), level, QStringLiteral("The sound card gives no audio"),
+                      QStringLiteral("The sound card has gone")) {}
+
+SoundCardDevice::SoundCardDevice(SoundCardOpener opener, int level, QString stalled,
+                                 QString ended)
+    : LiveDevice(std::move(stalled), std::move(ended)), m_opener(std::move(opener)),
+      m_level(std::clamp(level, 1, 99)) {}
 
 SoundCardDevice::~SoundCardDevice() {
     close();

@@ -158,6 +158,12 @@ public:
     int read(std::span<std::uint8_t> out, int timeoutMs) override;
     void close() override;
 
+    static constexpr int kLevelAsItComes = 36;
+
+protected:
+    // Another live receiver opened the same way (an SDR), with its own texts.
+    SoundCardDevice(SoundCardOpener opener, int level, QString stalled, QString ended);
+
 private:
     SoundCardOpener m_opener;
     int m_level;

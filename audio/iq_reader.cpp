@@ -23,25 +23,13 @@ bool fail(std::string* error, std::string why) {
     return false;
 }
 
-// Interleaved I/Q pairs from a file, as floats of about -1..1.
-class IqSource {
-public:
-    virtual ~IqSource() = default;
-    // Up to pairs.size() / 2 pairs; 0 at the end (error() says whether it failed).
-    virtual std::size_t read(std::span<float> pairs) = 0;
-    const std::string& error() const { return m_error; }
-
-protected:
-    std::string m_error;
-};
-
 class SndfileIq : public IqSource {
 public:
     explicit SndfileIq(SNDFILE* file) : m_file(file) {
         sf_command(m_file, SFC_SET_NORM_FLOAT, nullptr, SF_TRUE);
     }
     ~SndfileIq() override { sf_close(m_file); }
-    std::size_t read(std::span<float> pairs) override {
+    std::size_t read(std::span<float> pairs, int) override {
         const sf_count_t got =
             sf_readf_float(m_file, pairs.data(), static_cast<sf_count_t>(pairs.size() / 2));
         if (got <= 0) {
@@ -65,7 +53,7 @@ public:
         return format == IqFormat::Cu8 ? 2 : format == IqFormat::Cs16 ? 4 : 8;
     }
 
-    std::size_t read(std::span<float> pairs) override {
+    std::size_t read(std::span<float> pairs, int) override {
         const std::size_t frameBytes = pairBytes(m_format);
         m_bytes.resize(pairs.size() / 2 * frameBytes);
         // Whole pairs only; a partial pair waits for its other bytes.
@@ -136,9 +124,15 @@ public:
         m_block.resize(2 * static_cast<std::size_t>(std::max(iqRateHz / 20, 1024)));
     }
 
-    std::size_t read(std::span<float> mono, int) override {
-        while (m_pos + mono.size() > m_audio.size() && !m_sourceEnded)
-            more();
+    std::size_t read(std::span<float> mono, int timeoutMs) override {
+        if (m_source->live()) {
+            // A receiver gives what it has within the time; the rest follows.
+            if (m_pos + mono.size() > m_audio.size() && !m_sourceEnded)
+                more(timeoutMs);
+        } else {
+            while (m_pos + mono.size() > m_audio.size() && !m_sourceEnded)
+                more(-1);
+        }
         const std::size_t n = std::min(mono.size(), m_audio.size() - m_pos);
         std::copy_n(m_audio.begin() + static_cast<std::ptrdiff_t>(m_pos), n, mono.begin());
         m_pos += n;
@@ -148,12 +142,15 @@ public:
     }
 
 private:
-    void more() {
+    void more(int timeoutMs) {
         if (m_pos > 0) {
             m_audio.erase(m_audio.begin(), m_audio.begin() + static_cast<std::ptrdiff_t>(m_pos));
             m_pos = 0;
         }
-        const std::size_t got = m_source->read(m_block);
+        const std::size_t got = m_source->read(m_block, timeoutMs);
+        // Nothing in time from a receiver that is still there: not an end.
+        if (got == 0 && m_source->live() && !m_source->ended())
+            return;
         m_framesRead += static_cast<long long>(got);
         bool ok = true;
         if (got > 0)
@@ -191,6 +188,13 @@ bool usableIqRate(long long rateHz, std::string* error) {
 
 } // namespace
 
+std::unique_ptr<AudioReader> fmAudioOf(std::unique_ptr<IqSource> source, int iqRateHz,
+                                       long long announcedPairs, std::string* error) {
+    if (!source || !usableIqRate(iqRateHz, error))
+        return nullptr;
+    return std::make_unique<FmAudioReader>(std::move(source), iqRateHz, announcedPairs);
+}
+
 std::optional<IqFormat> iqFormatNamed(const std::string& name) {
     if (name == "cu8")
         return IqFormat::Cu8;
@@ -201,8 +205,8 @@ std::optional<IqFormat> iqFormatNamed(const std::string& name) {
     return std::nullopt;
 }
 
-std::unique_ptr<AudioReader> openIqRecording(const std::string& path, IqFormat format, int rateHz,
-                                             std::string* error) {
+std::unique_ptr<IqSource> openIqSource(const std::string& path, IqFormat format, int rateHz,
+                                       IqSourceShape* shape, std::string* error) {
     if (format == IqFormat::Recording) {
         SF_INFO info{};
         SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
@@ -217,8 +221,9 @@ std::unique_ptr<AudioReader> openIqRecording(const std::string& path, IqFormat f
             sf_close(file);
             return nullptr;
         }
-        return std::make_unique<FmAudioReader>(std::make_unique<SndfileIq>(file), info.samplerate,
-                                               info.frames);
+        if (shape)
+            *shape = {info.samplerate, info.frames};
+        return std::make_unique<SndfileIq>(file);
     }
     if (!usableIqRate(rateHz, error))
         return nullptr;
@@ -237,7 +242,18 @@ std::unique_ptr<AudioReader> openIqRecording(const std::string& path, IqFormat f
         fail(error, "the recording holds no I/Q samples");
         return nullptr;
     }
-    return std::make_unique<FmAudioReader>(std::make_unique<RawIq>(fd, format), rateHz, frames);
+    if (shape)
+        *shape = {rateHz, frames};
+    return std::make_unique<RawIq>(fd, format);
+}
+
+std::unique_ptr<AudioReader> openIqRecording(const std::string& path, IqFormat format, int rateHz,
+                                             std::string* error) {
+    IqSourceShape shape;
+    std::unique_ptr<IqSource> source = openIqSource(path, format, rateHz, &shape, error);
+    if (!source)
+        return nullptr;
+    return fmAudioOf(std::move(source), shape.rateHz, shape.pairs, error);
 }
 
 } // namespace audio

@@ -12,6 +12,7 @@
 
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 
 namespace audio {
@@ -27,6 +28,31 @@ enum class IqFormat {
 constexpr int kLowestIqRateHz = 48000;
 constexpr int kHighestIqRateHz = 20000000;
 
+// Interleaved I/Q pairs as floats of about -1..1: a recording's, or a live
+// receiver's. Owned by the thread that reads it.
+class IqSource {
+public:
+    virtual ~IqSource() = default;
+    // Up to pairs.size() / 2 pairs. A recording fills what it can and gives 0 at
+    // its end; a live source waits at most timeoutMs (negative: as long as it
+    // takes) and gives 0 when nothing came in time, ended() saying whether it
+    // has gone for good. error() says why it ended early.
+    virtual std::size_t read(std::span<float> pairs, int timeoutMs) = 0;
+    virtual bool live() const { return false; }
+    bool ended() const { return m_ended; }
+    const std::string& error() const { return m_error; }
+
+protected:
+    bool m_ended = false;
+    std::string m_error;
+};
+
+// The FM audio carried by an I/Q source at iqRateHz, read as a recording's
+// audio; announcedPairs is what a recording says it holds (-1: unknown).
+// nullptr with the reason in error for a rate the demodulator cannot take.
+std::unique_ptr<AudioReader> fmAudioOf(std::unique_ptr<IqSource> source, int iqRateHz,
+                                       long long announcedPairs, std::string* error);
+
 // "cu8", "cs16", "cf32"; nothing for any other name.
 std::optional<IqFormat> iqFormatNamed(const std::string& name);
 
@@ -36,6 +62,16 @@ constexpr int kIqLookingRateHz = 96000;
 inline bool looksLikeIq(int rateHz, int channels) {
     return channels == 2 && rateHz >= kIqLookingRateHz;
 }
+
+struct IqSourceShape {
+    int rateHz = 0;
+    long long pairs = -1; // -1: unknown (a stream)
+};
+
+// Opens an I/Q recording as its pairs; shape receives its rate and length.
+// nullptr with the reason in error when it cannot be read as I/Q.
+std::unique_ptr<IqSource> openIqSource(const std::string& path, IqFormat format, int rateHz,
+                                       IqSourceShape* shape, std::string* error);
 
 // Opens an I/Q recording as audio; rateHz is the rate of a raw file (a
 // recording says its own). nullptr with the reason in error when it cannot be

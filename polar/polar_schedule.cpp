@@ -26,6 +26,14 @@ QString scheduleChannelLabel(int index) {
     return QString::fromLatin1(kChannelNames[static_cast<std::size_t>(index)]);
 }
 
+double scheduleChannelHz(int index) {
+    static constexpr double kMHz[kScheduleChannels] = {0.0,    0.0,    137.30, 137.40,
+                                                       137.50, 137.62, 137.80, 137.85};
+    if (index < 0 || index >= kScheduleChannels)
+        return 0.0;
+    return kMHz[index] * 1e6;
+}
+
 QString autoChannelLabel(int index) {
     if (index < 2)
         return scheduleChannelLabel(index);

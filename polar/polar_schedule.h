@@ -24,6 +24,9 @@ constexpr int kScheduleChannels = 8;
 // as the schedule dialog does.
 QString autoChannelLabel(int index);
 QString scheduleChannelLabel(int index);
+// The frequency of a schedule channel in Hz; 0 for A and B, which are whatever
+// the receiver's own channels are set to.
+double scheduleChannelHz(int index);
 
 struct PolarScheduleEntry {
     // 0 ascending, 1 descending.

@@ -123,6 +123,14 @@ LookAngles OrbitLibrary::position(int slot, double dayNumber, const Observer& ob
     return lookAngles(observer, p.x, p.y, p.z);
 }
 
+double OrbitLibrary::rangeRate(int slot, double dayNumber, const Observer& observer) {
+    std::lock_guard guard(m_lock);
+    syncWithSharedTable();
+    if (!isSlotInUse(slot))
+        return 0.0;
+    return rangeRateKmS(observer, m_states[slot], dayNumber);
+}
+
 PassInfo OrbitLibrary::nextPass(int slot, std::int32_t time, double minElevationDeg,
                                 bool inProgress) {
     std::lock_guard guard(m_lock);

@@ -66,6 +66,8 @@ public:
     bool isSlotInUse(int slot) const;
 
     LookAngles position(int slot, double dayNumber, const Observer& observer);
+    // km/s, 0 for a slot not in use.
+    double rangeRate(int slot, double dayNumber, const Observer& observer);
     PassInfo nextPass(int slot, std::int32_t time, double minElevationDeg, bool inProgress);
 
     // Sets the current and previous latitude of every body to "none", so that no

@@ -150,4 +150,16 @@ double elevationDeg(const Observer& o, const SatState& s, double t) {
     return lookAngles(o, p.x, p.y, p.z).elevationDeg;
 }
 
+double rangeRateKmS(const Observer& o, const SatState& s, double t) {
+    // The distance half a second either side: the orbit model is smooth at
+    // that scale, and both ends share the Earth's rotation.
+    constexpr double kHalfStepDays = 0.5 / 86400.0;
+    auto range = [&](double at) {
+        const OrbitPosition p = propagate(s, at);
+        const Vec3 d = {p.x - o.position[0], p.y - o.position[1], p.z - o.position[2]};
+        return std::sqrt(dot(d, d));
+    };
+    return range(t + kHalfStepDays) - range(t - kHalfStepDays);
+}
+
 } // namespace skorval

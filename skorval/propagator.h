@@ -34,4 +34,8 @@ LookAngles lookAngles(const Observer& observer, double x, double y, double z);
 // Elevation only, for the searches.
 double elevationDeg(const Observer& observer, const SatState& state, double dayNumber);
 
+// How fast the distance from the observer grows, km/s (negative while the
+// satellite comes nearer): what shifts a received frequency by Doppler.
+double rangeRateKmS(const Observer& observer, const SatState& state, double dayNumber);
+
 } // namespace skorval

@@ -1,4 +1,5 @@
 #include "app/ui/audio_source_page.h"
+#include "audio/sdr_input.h"
 #include "app/ui/halvex_app.h"
 #include "app/ui/main_frame.h"
 #include "app/ui/options_dialog.h"
@@ -403,6 +404,31 @@ TEST(OptionsDialogs, AudioPageChoosesASoundCardAndItsLevel) {
     EXPECT_EQ(s.polarSource, 2);
     EXPECT_EQ(s.polarSoundCard, QString());
     EXPECT_EQ(s.polarSoundCardLevel, 99);
+}
+
+TEST(OptionsDialogs, AudioPageChoosesAnSdrAndSaysWhenThereIsNone) {
+    HalvexSettings s;
+    AudioSourcePage page(s);
+    const AudioSourcePage::InputControls& polar = page.polar();
+    EXPECT_FALSE(polar.sdrFrequency->isEnabled());
+    polar.source->setCurrentIndex(3);
+    EXPECT_TRUE(polar.sdrDevice->isEnabled());
+    EXPECT_TRUE(polar.sdrDoppler->isEnabled());
+    EXPECT_FALSE(polar.card->isEnabled());
+    if (audio::sdrDevices().empty())
+        EXPECT_EQ(polar.sdrDevice->currentText(), audio::kNoSdrDevice);
+    EXPECT_EQ(page.geo().sdrDoppler, nullptr); // no automatic passes on that input
+    polar.sdrFrequency->setValue(137.9);
+    polar.sdrGain->setValue(-1);
+    polar.sdrPpm->setValue(-12);
+    polar.sdrDoppler->setChecked(false);
+    page.apply();
+    EXPECT_EQ(s.polarSource, 3);
+    EXPECT_EQ(s.polarSdr.frequencyKHz, 137900);
+    EXPECT_EQ(s.polarSdr.gainDb, -1);
+    EXPECT_EQ(polar.sdrGain->text(), QStringLiteral("Automatic"));
+    EXPECT_EQ(s.polarSdr.ppm, -12);
+    EXPECT_EQ(s.polarSdr.doppler, 0);
 }
 
 TEST(OptionsDialogs, GeostationaryPageSetsTypeAndHeaderMode) {

@@ -96,6 +96,7 @@ TEST_F(SettingsTest, WritingStoresEveryValueInItsStoredForm) {
     s.polarSource = 2;
     s.polarSoundCard = QStringLiteral("usb-radio-card");
     s.polarSoundCardLevel = 30;
+    s.polarSdr = {QStringLiteral("driver=rtlsdr,serial=00000001"), 137900, -1, -12, 0};
     writeHalvexSettings(*m_store, s);
     EXPECT_EQ(m_store->readText("ReceiveOptions", "GeoSat"), "GOES");
     EXPECT_EQ(m_store->readText("ReceiveOptions", "PolarSat"), "OKEAN");
@@ -115,6 +116,8 @@ TEST_F(SettingsTest, WritingStoresEveryValueInItsStoredForm) {
     EXPECT_EQ(back.polarSoundCard, "usb-radio-card");
     EXPECT_EQ(back.polarSoundCardLevel, 30);
     EXPECT_EQ(back.geoSoundCardLevel, 36);
+    EXPECT_EQ(back.polarSdr, s.polarSdr);
+    EXPECT_EQ(back.geoSdr, HalvexSettings::SdrChoice{});
 }
 
 TEST(Placement, StoredRectangleOnlyForANormalWindowWithATopEdge) {

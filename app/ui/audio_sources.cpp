@@ -28,7 +28,14 @@ AudioSources::~AudioSources() {
 
 void AudioSources::setSettings(receiver::LinkRole role, const AudioSourceSettings& settings) {
     std::lock_guard lock(m_mutex);
-    m_inputs[indexOf(role)].settings = settings;
+    Input& in = m_inputs[indexOf(role)];
+    in.settings = settings;
+    in.tuning->set(settings.sdrFrequencyHz);
+}
+
+std::shared_ptr<audio::SdrTuning> AudioSources::sdrTuning(receiver::LinkRole role) const {
+    std::lock_guard lock(m_mutex);
+    return m_inputs[indexOf(role)].tuning;
 }
 
 void AudioSources::playRecording(receiver::LinkRole role, const QString& path, bool realTime,
@@ -68,6 +75,9 @@ std::shared_ptr<receiver::SampleDevice> AudioSources::make(receiver::LinkRole ro
     } else if (in.settings.kind == SampleSourceKind::SoundCard) {
         in.device = std::make_shared<audio::SoundCardDevice>(
             audio::soundCardOpener(in.settings.soundCard.toUtf8()), in.settings.soundCardLevel);
+    } else if (in.settings.kind == SampleSourceKind::Sdr) {
+        in.device =
+            std::make_shared<audio::SdrDevice>(audio::sdrOpener(in.settings.sdr, in.tuning));
     } else {
         in.device.reset();
     }

@@ -9,6 +9,7 @@
 // Owned by the user-interface thread.
 
 #include "audio/audio_devices.h"
+#include "audio/sdr_input.h"
 #include "receiver/sample_device.h"
 
 #include <QString>
@@ -19,7 +20,7 @@
 
 namespace app {
 
-enum class SampleSourceKind { SerialInterface = 0, AudioCommand = 1, SoundCard = 2 };
+enum class SampleSourceKind { SerialInterface = 0, AudioCommand = 1, SoundCard = 2, Sdr = 3 };
 
 struct AudioSourceSettings {
     SampleSourceKind kind = SampleSourceKind::SerialInterface;
@@ -30,6 +31,10 @@ struct AudioSourceSettings {
     // on the interface's scale (36: as it comes).
     QString soundCard;
     int soundCardLevel = 36;
+    // An SDR: the device and how it is set, and the frequency it is tuned to
+    // when no automatic pass says otherwise.
+    audio::SdrSettings sdr;
+    double sdrFrequencyHz = 137.1e6;
 };
 
 class AudioSources {
@@ -48,6 +53,9 @@ public:
     std::shared_ptr<receiver::SampleDevice> device(receiver::LinkRole role) const;
     // The input reads no serial port (two such inputs never share one).
     bool readsAudio(receiver::LinkRole role) const;
+    // Where that input's SDR is tuned; follows the settings' frequency until
+    // something (Doppler correction of a pass) sets it.
+    std::shared_ptr<audio::SdrTuning> sdrTuning(receiver::LinkRole role) const;
 
 private:
     std::shared_ptr<receiver::SampleDevice> make(receiver::LinkRole role);
@@ -58,6 +66,7 @@ private:
         bool realTime = false;
         audio::RecordingKind recordingKind;
         std::shared_ptr<receiver::SampleDevice> device;
+        std::shared_ptr<audio::SdrTuning> tuning = std::make_shared<audio::SdrTuning>();
     };
     mutable std::mutex m_mutex;
     std::array<Input, 2> m_inputs;

@@ -152,7 +152,9 @@ bool CPolarReception::startUnattended(PolarMode mode, std::vector<PolarScheduleE
         if (m_host.setStatus)
             m_host.setStatus(text);
     };
-    hooks.started = [this](const PolarScheduleEntry&) {
+    hooks.started = [this](const PolarScheduleEntry& pass) {
+        if (m_host.passStarted)
+            m_host.passStarted(pass);
         if (m_liveView) {
             CHalvexNOAADoc* doc = m_liveView->document();
             doc->retitle();

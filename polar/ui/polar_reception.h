@@ -38,6 +38,8 @@ struct PolarReceptionHost {
     // shared port to a scheduled polar picture.
     std::function<bool()> geoStartupDone;
     std::function<void()> suspendGeo;
+    // An automatic or scheduled pass has begun (an SDR tunes to it).
+    std::function<void(const PolarScheduleEntry&)> passStarted;
 };
 
 // Owned by the application; user-interface thread only.

@@ -181,6 +181,10 @@ LookAngles SkorvalGetSatPosLoc(int satelliteSlot, double latitudeDeg, double wes
                                SkorvalSystemTime utc);
 PassInfo SkorvalGetNextPass(int satelliteSlot, int32_t time, double minElevationDeg,
                             int inProgress);
+/* How fast the satellite's distance from the observer grows at a calendar time,
+ * km/s (negative while it comes nearer); 0 for an unknown slot. A receiver
+ * hears the satellite's f0 at f0 * (1 - rate / 299792.458). */
+double SkorvalGetRangeRate(int satelliteSlot, int32_t time);
 int32_t SkorvalGetRiseTime(int satelliteSlot);
 
 #ifdef __cplusplus

@@ -73,6 +73,28 @@ TEST(PassPrediction, PassListMatchesAFineScan) {
     }
 }
 
+// The range rate that Doppler correction tunes by: the satellite comes nearer
+// while it rises and goes away after its highest point, turning at the highest
+// point, never faster than a low orbit allows (7.5 km/s).
+TEST(PassPrediction, RangeRateTurnsAtTheHighestPoint) {
+    const SatState s = stateOf(noaa19());
+    const double t0 = dayNumberFromCalendarTime(utcTime(2021, 1, 24, 0, 0, 0));
+    const auto crossings = scanCrossings(kDefaultObserver, s, t0, t0 + 0.5, 10 * kSecond);
+    ASSERT_GE(crossings.size(), 2u);
+    ASSERT_TRUE(crossings[0].rise);
+    const double rise = crossings[0].dayNumber;
+    const double set = crossings[1].dayNumber;
+    double highest = rise;
+    for (double x = rise; x < set; x += kSecond)
+        if (elevationDeg(kDefaultObserver, s, x) > elevationDeg(kDefaultObserver, s, highest))
+            highest = x;
+    EXPECT_LT(rangeRateKmS(kDefaultObserver, s, rise + 30 * kSecond), -3.0);
+    EXPECT_GT(rangeRateKmS(kDefaultObserver, s, set - 30 * kSecond), 3.0);
+    EXPECT_NEAR(rangeRateKmS(kDefaultObserver, s, highest), 0.0, 0.1);
+    for (double x = rise; x < set; x += 30 * kSecond)
+        EXPECT_LT(std::abs(rangeRateKmS(kDefaultObserver, s, x)), 7.5);
+}
+
 TEST(PassPrediction, GeostationaryOutOfSightHasNoEvent) {
     const SatState geo = stateOf(geostationaryAt(180.0, 24.0)); // over the Pacific
     const PassPredictor predictor(kDefaultObserver, geo);

@@ -188,6 +188,16 @@ LookAngles SkorvalGetSatPosLoc(int satelliteSlot, double latitudeDeg, double wes
     });
 }
 
+double SkorvalGetRangeRate(int satelliteSlot, int32_t time) {
+    if (!validSatelliteSlot(satelliteSlot))
+        return 0.0;
+    return guarded(0.0, [=] {
+        OrbitLibrary& library = OrbitLibrary::instance();
+        return library.rangeRate(satelliteSlot, skorval::dayNumberFromCalendarTime(time),
+                                 library.observer());
+    });
+}
+
 PassInfo SkorvalGetNextPass(int satelliteSlot, int32_t time, double minElevationDeg,
                             int inProgress) {
     if (!validSatelliteSlot(satelliteSlot))

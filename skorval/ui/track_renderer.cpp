@@ -7,6 +7,7 @@
 #include "platform/station_dir.h"
 #include "skorval/day_number.h"
 
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QPainter>
 
@@ -255,14 +256,27 @@ void TrackRenderer::paintMapMarks(QPainter& painter, const WindowSlot& slot,
         if (!s.inUse)
             continue;
         const MapPoint at = mapPoint(s.longitudeDeg, s.latitudeDeg, slot.alternate);
-        QString mark = QStringLiteral("+");
-        if (displayFlags & SKORVAL_SHOW_NAMES)
-            mark +=
-                QString::fromStdString(recordName(m_library.database().slot(satelliteSlots[i])));
-        // The box's corner puts the "+" over the sub-satellite point; it never
-        // starts left of or above the picture.
-        const QRect box(std::max(at.x - 2, 0), std::max(at.y - 6, 0), 80, 15);
-        painter.drawText(box, Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, mark);
+        const QString name =
+            (displayFlags & SKORVAL_SHOW_NAMES)
+                ? QString::fromStdString(recordName(m_library.database().slot(satelliteSlots[i])))
+                : QString();
+        // The "+" sits over the sub-satellite point with the name to its right;
+        // near the map's right edge the name goes to its left instead, so it is
+        // never cut off. The label stays inside the world map, clear of the
+        // summary below it.
+        const QFontMetrics metrics(m_labelFont);
+        const int plusWidth = metrics.horizontalAdvance(QLatin1Char('+'));
+        const int top = std::clamp(at.y - 6, 0, kWorldHeight - metrics.height());
+        const int left = std::max(at.x - 2, 0);
+        if (left + metrics.horizontalAdvance(QLatin1Char('+') + name) <= kMapWidth) {
+            painter.drawText(QPoint(left, top + metrics.ascent()), QLatin1Char('+') + name);
+        } else {
+            const int right = std::min(at.x - 2 + plusWidth, kMapWidth);
+            const QString text = name + QLatin1Char('+');
+            painter.drawText(QPoint(std::max(0, right - metrics.horizontalAdvance(text)),
+                                    top + metrics.ascent()),
+                             text);
+        }
     }
 }
 
