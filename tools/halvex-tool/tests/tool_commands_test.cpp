@@ -252,4 +252,36 @@ TEST_F(ToolCommandsTest, PassesAndLookSeeFromTheStationUnlessTold) {
     EXPECT_TRUE(half.err.contains(QLatin1String("go together"))) << qPrintable(half.err);
 }
 
+// Predictions start at any moment of the calendar, past 2038 too, and every
+// prediction command reads a longitude by the same rule: a signed number is
+// west positive, a suffix names the side.
+TEST_F(ToolCommandsTest, PredictionsStartAtAnyMomentAndReadLongitudesAlike) {
+    const QString from = QStringLiteral("2040-06-01T00:00");
+    auto run = [&](const QString& command, const QString& lon) {
+        const QStringList name = command == QLatin1String("schedule")
+                                     ? QStringList{QStringLiteral("NOAA 19"),
+                                                   QStringLiteral("--days"), QStringLiteral("0.5")}
+                                     : QStringList{QStringLiteral("NOAA 19")};
+        return tool(QStringList{command} + name +
+                    QStringList{QStringLiteral("--from"), from, QStringLiteral("--lat"),
+                                QStringLiteral("52.2"), QStringLiteral("--lon"), lon});
+    };
+    for (const char* command : {"passes", "schedule", "look"}) {
+        SCOPED_TRACE(command);
+        const ToolRun suffix = run(QLatin1String(command), QStringLiteral("12.5E"));
+        const ToolRun sign = run(QLatin1String(command), QStringLiteral("-12.5"));
+        const ToolRun west = run(QLatin1String(command), QStringLiteral("12.5W"));
+        ASSERT_EQ(suffix.exitCode, 0) << qPrintable(suffix.err);
+        EXPECT_EQ(suffix.out, sign.out);
+        EXPECT_NE(suffix.out, west.out);
+        EXPECT_TRUE(suffix.out.contains(QLatin1String("2040"))) << qPrintable(suffix.out);
+    }
+    const ToolRun passes = run(QStringLiteral("passes"), QStringLiteral("12.5E"));
+    EXPECT_TRUE(passes.out.contains(QLatin1String("52.200N 12.500E from 2040-06-01 00:00:00 UTC")))
+        << qPrintable(passes.out);
+    const ToolRun outside = run(QStringLiteral("passes"), QStringLiteral("12.5X"));
+    EXPECT_EQ(outside.exitCode, 2);
+    EXPECT_TRUE(outside.err.contains(QLatin1String("west positive"))) << qPrintable(outside.err);
+}
+
 } // namespace
