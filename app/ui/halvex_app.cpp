@@ -429,7 +429,9 @@ int CHalvexApp::ExitInstance() {
     m_started = false;
     if (m_gps)
         m_gps->stop();
-    // A picture being read is not saved.
+    // Closing the main window closed every document first, and a reception
+    // window's document ends its picture as it closes (kept or offered); what
+    // still runs here has no window left to hold a picture.
     if (m_geoReception)
         m_geoReception->StopReception();
     if (m_polarReception)
