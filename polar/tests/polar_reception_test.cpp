@@ -218,31 +218,32 @@ TEST_F(PolarReceptionTest, SimulatorKilledMidPassAndWindowClosed) {
     EXPECT_TRUE(rx->isRunning());
     // Closing the live window stops the reception and its worker.
     frame->mdiArea()->closeAllSubWindows();
-    ASSERT_TRUE(waitFor([&] { return !rx->isRunning(); }, 10000));
+    ASSERT_TRUE(waitFor([&] { return !rx->isRunning() && !rx->liveView(); }, 10000));
     EXPECT_EQ(rx->polarState(), PolarState::Ended);
     EXPECT_EQ(rx->liveView(), nullptr);
 }
 
 // Closing the live window in the middle of a pass (as quitting does, which
-// closes every window) ends the picture as Cancel does: an autosave reception
-// saves it, a manual one leaves it to the window's question whether to save.
+// closes every window) ends the picture as Cancel does: a picture marked for
+// saving (as every Auto Save picture is saved) is written, any other is left to
+// the window's question whether to save it.
 TEST_F(PolarReceptionTest, ClosingTheWindowMidPassKeepsThePicture) {
 #ifndef KELMORTH_RXSIM
     GTEST_SKIP() << "rxsim is not part of this build";
 #endif
-    for (const bool autosave : {true, false}) {
-        SCOPED_TRACE(autosave ? "autosave" : "manual");
+    for (const bool marked : {true, false}) {
+        SCOPED_TRACE(marked ? "marked" : "not marked");
         g_messages.clear();
         ASSERT_TRUE(startSimulator(kPass, 10));
-        PolarReceptionSettings s = settings();
-        s.decoder.autosave = autosave;
-        rx->setSettings(s);
+        rx->setSettings(settings());
         ASSERT_TRUE(rx->startCommand());
         ASSERT_TRUE(waitFor([&] { return rx->core().lineCount() > 20; }, 60000))
             << texts.join('|').toStdString();
+        if (marked)
+            rx->ToggleSaveMark();
         frame->mdiArea()->closeAllSubWindows();
-        ASSERT_TRUE(waitFor([&] { return !rx->isRunning(); }, 10000));
-        if (autosave) {
+        ASSERT_TRUE(waitFor([&] { return !rx->isRunning() && !rx->liveView(); }, 10000));
+        if (marked) {
             ASSERT_TRUE(rx->core().saved());
             PolarPicture back(kMeteor);
             ASSERT_TRUE(readNoaFile(rx->core().lastSavedPath(), back));
