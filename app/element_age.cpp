@@ -1,6 +1,7 @@
 #include "element_age.h"
 
 #include "platform/byte_io.h"
+#include "platform/calendar.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -17,11 +18,6 @@ constexpr std::size_t kRecordBytes = 80;
 constexpr std::size_t kRecords = 64;
 constexpr std::size_t kYearOffset = 12;
 
-// Two-digit epoch years: 57 to 99 are the 1900s, the first satellites' years.
-int fullYear(int twoDigits) {
-    return twoDigits >= 57 ? 1900 + twoDigits : 2000 + twoDigits;
-}
-
 } // namespace
 
 std::optional<double> newestElementAgeDays(std::span<const std::uint8_t> trackSat,
@@ -37,8 +33,9 @@ std::optional<double> newestElementAgeDays(std::span<const std::uint8_t> trackSa
         if (year < 0 || year > 99 || !std::isfinite(epochDay) || epochDay < 1.0 ||
             epochDay >= 367.0)
             continue;
-        const qint64 yearStart =
-            QDate(fullYear(year), 1, 1).startOfDay(QTimeZone::utc()).toSecsSinceEpoch();
+        const qint64 yearStart = QDate(platform::calendar::fullYear(year), 1, 1)
+                                     .startOfDay(QTimeZone::utc())
+                                     .toSecsSinceEpoch();
         const double epochSeconds = double(yearStart) + (epochDay - 1.0) * 86400.0;
         const double age = (double(nowUtcSeconds) - epochSeconds) / 86400.0;
         if (!newest || age < *newest)

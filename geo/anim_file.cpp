@@ -75,6 +75,8 @@ std::string name(const std::string& v) {
             [](const AnimSettings& s) { return s.M; }                                              \
     }
 
+constexpr const char* kIncompleteFramesKey = "IncompleteFrames";
+
 const std::vector<Field>& fields() {
     static const std::vector<Field> table{
         ANIM_U("MaxImages", maxImages),
@@ -166,6 +168,8 @@ std::string encodeAnm(const AnimSettings& settings) {
         out += f.write(settings);
         out += "\r\n";
     }
+    if (settings.incompleteFrames)
+        out += std::string(kIncompleteFramesKey) + "=Yes\r\n";
     return out;
 }
 
@@ -184,6 +188,10 @@ AnimSettings decodeAnm(const QByteArray& bytes, const AnimSettings& defaults) {
             f.read(s, value);
             break;
         }
+        if (startsWithKey(line, kIncompleteFramesKey) &&
+            line.size() > std::char_traits<char>::length(kIncompleteFramesKey))
+            s.incompleteFrames =
+                toBool(line.substr(std::char_traits<char>::length(kIncompleteFramesKey) + 1));
     }
     s.maxImages = std::clamp(s.maxImages, 1u, kMaxFrames);
     s.currentImages = std::min(s.currentImages, s.maxImages);

@@ -58,6 +58,11 @@ struct AnimSettings {
     int tempMin = -35;
     int tempMax = -10;
     int satelliteType = 0;
+    // Received pictures with rows lost to a fade take their place in the
+    // sequence too (half-black frames); off, only whole pictures do. Written
+    // to the file only when on, so that a sequence that never uses it keeps
+    // its file as before.
+    bool incompleteFrames = false;
 
     bool operator==(const AnimSettings&) const = default;
 };

@@ -1,10 +1,10 @@
 #include "autosave_schedule.h"
 
 #include "platform/byte_io.h"
+#include "platform/file_io.h"
 #include "platform/station_dir.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cstdlib>
@@ -82,11 +82,10 @@ std::vector<AutosaveEntry> AutosaveSchedule::load(const QString& path) {
 }
 
 bool AutosaveSchedule::save(const std::vector<AutosaveEntry>& entries, const QString& path) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write(format(entries));
-    return file.commit();
+    const QByteArray bytes = format(entries);
+    return platform::writeFileAtomically(
+        path, std::span(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
+                        static_cast<std::size_t>(bytes.size())));
 }
 
 bool shouldSave(const std::vector<AutosaveEntry>& entries, const QString& pictureName,

@@ -1,9 +1,9 @@
 #include "channel_schedule.h"
 
+#include "platform/file_io.h"
 #include "platform/station_dir.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 namespace reception {
 
@@ -47,11 +47,10 @@ ChannelSchedule ChannelSchedule::load(const QString& path) {
 }
 
 bool ChannelSchedule::save(const QString& path) const {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write(toBytes());
-    return file.commit();
+    const QByteArray bytes = toBytes();
+    return platform::writeFileAtomically(
+        path, std::span(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
+                        static_cast<std::size_t>(bytes.size())));
 }
 
 } // namespace reception

@@ -131,6 +131,16 @@ void GeoReceptionCore::stop() {
     // Clears the running flag, wakes the worker and waits for it in 50 ms steps.
     if (m_worker)
         m_worker->stop();
+    // The worker hands over the picture the stop cut short, its unread rows
+    // marked: one that holds more than a few lines goes the way a finished
+    // picture goes (saved when Auto Save's schedule or the save mark asks for
+    // it), so closing the window or quitting loses nothing that was kept.
+    if (m_worker) {
+        for (const receiver::FinishedPicture& finished : m_worker->outputs().takeFinished()) {
+            if (receiver::kGeoHeight - finished.gaps.rowCount() > kMinKeptLines)
+                pictureComplete(finished);
+        }
+    }
     m_running = false;
     buttons(false, false);
     m_overlay.reset();

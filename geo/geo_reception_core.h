@@ -126,7 +126,12 @@ public:
     // configuration's. False when a reception runs already or the worker could
     // not start.
     bool start(const GeoReceptionSettings& settings, const QString& levelEntryName = {});
-    // Stops the worker and waits for it; the picture in hand is dropped.
+    // A picture cut short by a stop is kept only with more lines than this.
+    static constexpr int kMinKeptLines = 10;
+
+    // Stops the worker and waits for it. The picture in hand, cut short, is
+    // handled as a finished one (saved by the schedule or the save mark) when
+    // it has more than kMinKeptLines lines.
     void stop();
     // One tick of the 250 ms poll.
     void poll();

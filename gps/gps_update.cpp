@@ -129,6 +129,7 @@ void listen(platform::SerialPort& port, const GpsUpdateSettings& settings,
         result.westLongitudeDeg = collector.westLongitudeDeg();
     } else {
         result.error = collector.sawSentenceStart() ? GpsError::NoFix : GpsError::NoData;
+        result.sentences = collector.sentenceCount();
     }
 }
 

@@ -48,6 +48,8 @@ struct GpsResult {
     ClockOutcome clock = ClockOutcome::NotAttempted;
     // The time the clock was (or would have been) set to.
     QDateTime clockTime;
+    // Sentences received in the update (for NoFix: how many gave no position).
+    int sentences = 0;
 
     bool succeeded() const { return error == GpsError::None; }
 };

@@ -1,5 +1,7 @@
 #include "nmea_sentence.h"
 
+#include "platform/calendar.h"
+
 #include <QTime>
 
 #include <algorithm>
@@ -91,11 +93,7 @@ std::optional<int> timeOfDay(std::string_view text) {
 }
 
 int fullYear(int year) {
-    if (year < 80)
-        return 2000 + year;
-    if (year < 100)
-        return 1900 + year;
-    return year;
+    return platform::calendar::fullYear(year);
 }
 
 std::optional<QDate> dateOf(int day, int month, int year) {
@@ -115,6 +113,24 @@ void takePosition(NmeaValues& v, const std::vector<std::string_view>& f, std::si
 
 } // namespace
 
+namespace {
+
+// The fields of each sentence read, up to the last one it uses (the status of
+// GLL, the magnetic variation's side of RMC, the local zone minutes of ZDA).
+std::size_t fieldsDefined(std::string_view type) {
+    if (type == "GGA")
+        return 14;
+    if (type == "GLL")
+        return 6;
+    if (type == "RMC")
+        return 11;
+    if (type == "ZDA")
+        return 6;
+    return 0;
+}
+
+} // namespace
+
 std::uint8_t nmeaChecksum(std::string_view body) {
     std::uint8_t sum = 0;
     for (char c : body)
@@ -125,23 +141,32 @@ std::uint8_t nmeaChecksum(std::string_view body) {
 std::optional<NmeaValues> parseNmeaSentence(std::string_view text) {
     if (text.size() < kFieldsStart || text[0] != '$')
         return std::nullopt;
-    // A checksum is required: a sentence cut short by a lost byte would
-    // otherwise pass with a truncated field.
-    const std::size_t star = text.rfind('*');
-    if (star == std::string_view::npos || star < kFieldsStart - 1 || text.size() != star + 3)
-        return std::nullopt;
-    const std::string hex(text.substr(star + 1, 2));
-    char* end = nullptr;
-    const long given = std::strtol(hex.c_str(), &end, 16);
-    if (end != hex.c_str() + 2 || !std::isxdigit(static_cast<unsigned char>(hex[0])))
-        return std::nullopt;
-    if (given != nmeaChecksum(text.substr(1, star - 1)))
-        return std::nullopt;
+    // The checksum is optional in NMEA 0183 and some receivers leave it out;
+    // when it is there it must match. A sentence without one must at least
+    // reach the last field its type defines, so that one cut short by a lost
+    // line end is not read with a truncated field.
+    std::size_t star = text.rfind('*');
+    const bool checked = star != std::string_view::npos;
+    if (checked) {
+        if (star < kFieldsStart - 1 || text.size() != star + 3)
+            return std::nullopt;
+        const std::string hex(text.substr(star + 1, 2));
+        char* end = nullptr;
+        const long given = std::strtol(hex.c_str(), &end, 16);
+        if (end != hex.c_str() + 2 || !std::isxdigit(static_cast<unsigned char>(hex[0])))
+            return std::nullopt;
+        if (given != nmeaChecksum(text.substr(1, star - 1)))
+            return std::nullopt;
+    } else {
+        star = text.size();
+    }
     if (text[6] != ',')
         return std::nullopt;
 
     const std::string_view type = text.substr(3, 3);
     const auto f = splitFields(text.substr(kFieldsStart, star - kFieldsStart));
+    if (!checked && f.size() < fieldsDefined(type))
+        return std::nullopt;
     NmeaValues v;
     if (type == "GGA") {
         // time, latitude, N/S, longitude, E/W, fix quality
@@ -187,6 +212,7 @@ std::optional<QDateTime> NmeaCollector::feed(std::uint8_t byte) {
         return std::nullopt;
     if (byte == '\r') {
         m_inSentence = false;
+        ++m_sentences;
         if (const auto values = parseNmeaSentence(m_text))
             return take(*values);
         return std::nullopt;

@@ -25,8 +25,9 @@ struct NmeaValues {
     std::optional<QDate> date;              // UTC
 };
 
-// Parses one sentence "$ttSSS,...*hh" (without its line end). Nothing for a
-// sentence without a matching checksum, of another type, or too short.
+// Parses one sentence "$ttSSS,...*hh" or "$ttSSS,..." (without its line end).
+// Nothing for a sentence with a checksum that does not match, of another type,
+// or too short (without a checksum: short of its type's last field).
 std::optional<NmeaValues> parseNmeaSentence(std::string_view text);
 
 // The XOR of every character between "$" and "*", as NMEA 0183 defines it.
@@ -53,6 +54,8 @@ public:
     std::optional<QDateTime> feed(std::uint8_t byte);
 
     bool sawSentenceStart() const { return m_sawDollar; }
+    // Sentences that came to their line end, read or not.
+    int sentenceCount() const { return m_sentences; }
     bool havePosition() const { return m_latitude.has_value() && m_longitude.has_value(); }
     std::optional<double> latitudeDeg() const { return m_latitude; }
     std::optional<double> westLongitudeDeg() const { return m_longitude; }
@@ -70,6 +73,7 @@ private:
     bool m_inSentence = false;
     bool m_sawDollar = false;
     bool m_timeTaken = false;
+    int m_sentences = 0;
     std::optional<double> m_latitude;
     std::optional<double> m_longitude;
 };

@@ -1,10 +1,10 @@
 #include "palette_file.h"
 
+#include "platform/file_io.h"
 #include "platform/station_dir.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace imaging {
 
@@ -51,11 +51,7 @@ bool loadPaletteFile(const QString& name, CColourTable& table) {
 
 bool savePaletteFile(const QString& path, const CColourTable& table) {
     const std::vector<std::uint8_t> bytes = encodePalette(table);
-    QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) &&
-           file.write(reinterpret_cast<const char*>(bytes.data()),
-                      static_cast<qint64>(bytes.size())) == static_cast<qint64>(bytes.size()) &&
-           file.commit();
+    return platform::writeFileAtomically(path, bytes);
 }
 
 QString defaultPalettePath(const QString& documentPath, const QString& documentTitle) {

@@ -415,9 +415,14 @@ void InstallInterpreter::newItem(const QString& argument) {
     const QString name = comma < 0 ? QString() : argument.mid(comma + 1);
     if (m_groupFolder.isEmpty() || program.isEmpty() || m_destination.isEmpty())
         return;
-    // A failed item is passed over, as a failed shell link was.
-    writeDesktopItem(m_groupFolder,
-                     DesktopItem{name, QDir::cleanPath(program), QDir::cleanPath(m_destination)});
+    // A failed item is passed over, as a failed shell link was. A program that
+    // opens documents is entered for their types, so that a double-click in a
+    // file manager opens them with it.
+    DesktopItem item{name, QDir::cleanPath(program), QDir::cleanPath(m_destination),
+                     documentTypesOf(program)};
+    if (!item.mimeTypes.isEmpty())
+        registerDocumentTypes(QDir::cleanPath(m_settings.desktopEntryDirectory));
+    writeDesktopItem(m_groupFolder, item);
 }
 
 void InstallInterpreter::changeSystemIni(const QString& argument, bool add) {

@@ -1,5 +1,7 @@
 #include "polar_elements_form.h"
 
+#include "platform/calendar.h"
+
 #include <cmath>
 
 namespace polar {
@@ -11,10 +13,6 @@ constexpr ElementFieldRange kRanges[kElementFieldCount] = {
     {"Eccentricity", 0, 1},   {"Arg of Perigee", 0, 360}, {"Mean Anomaly", 0, 360},
     {"Mean Motion", 0, 20},   {"Decay Rate", -1, 1},
 };
-
-bool isLeapYear(int year) {
-    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-}
 
 } // namespace
 
@@ -64,10 +62,10 @@ QString epochDateText(double epoch) {
         return {};
     const int whole = static_cast<int>(std::floor(epoch));
     const int twoDigits = whole / 1000;
-    const int year = twoDigits < 80 ? 2000 + twoDigits : 1900 + twoDigits;
+    const int year = platform::calendar::fullYear(twoDigits);
     int day = whole % 1000;
-    const int monthDays[12] = {31, isLeapYear(year) ? 29 : 28, 31, 30, 31, 30, 31, 31, 30, 31, 30,
-                               31};
+    const int monthDays[12] = {
+        31, platform::calendar::isLeapYear(year) ? 29 : 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     int month = 0;
     while (month < 12 && day > monthDays[month])
         day -= monthDays[month++];

@@ -1,5 +1,7 @@
 #include "polar_grid.h"
 
+#include "platform/calendar.h"
+
 #include <QtEndian>
 
 #include <algorithm>
@@ -44,33 +46,20 @@ GridVector onSphere(double latRad, double westLonRad, double radius) {
             radius * std::cos(latRad) * std::sin(westLonRad), radius * std::sin(latRad)};
 }
 
-bool leapYear(int y) {
-    return (y % 400 == 0) || (y % 4 == 0 && y % 100 != 0);
-}
-
-// Day number (Julian Date - 0.5) of 00:00 UTC on 1 January.
-double baseDay(int year) {
-    double d = 2444239.0; // 1980
-    for (int y = 1980; y < year; ++y)
-        d += leapYear(y) ? 366 : 365;
-    for (int y = year; y < 1980; ++y)
-        d -= leapYear(y) ? 366 : 365;
-    return d;
-}
+// Day number (Julian Date - 0.5) of 00:00 UTC on 1 January 1970.
+constexpr double kDayNumber1970 = 2440587.0;
 
 double pictureDayNumber(const PolarDate& t) {
-    static constexpr int kMonthDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    double d = baseDay(t.year);
-    for (int m = 1; m < std::clamp(t.month, 1, 12); ++m)
-        d += kMonthDays[m - 1];
-    if (t.month > 2 && leapYear(t.year))
-        d += 1;
-    return d + t.day - 1 + t.hour / 24.0 + t.minute / 1440.0 + t.second / 86400.0;
+    namespace cal = platform::calendar;
+    const auto month = static_cast<unsigned>(std::clamp(t.month, 1, 12));
+    return kDayNumber1970 + static_cast<double>(cal::daysFromCivil(t.year, month, 1)) + t.day - 1 +
+           t.hour / 24.0 + t.minute / 1440.0 + t.second / 86400.0;
 }
 
 double epochDayNumber(const PolarElements& e) {
-    const int year = e.epochYear < 80 ? 2000 + e.epochYear : 1900 + e.epochYear;
-    return baseDay(year) + e.epochDay - 1.0;
+    const int year = platform::calendar::fullYear(e.epochYear);
+    return kDayNumber1970 + static_cast<double>(platform::calendar::daysFromCivil(year, 1, 1)) +
+           e.epochDay - 1.0;
 }
 
 double siderealDeg(double t) {
@@ -168,13 +157,23 @@ QString gridRefusal(const PolarPicture& picture) {
         return QStringLiteral("The element set's eccentricity must be at least 0 and below 1.");
     if (e.epochYear < 0 || e.epochYear > 99 || !std::isfinite(e.epochDay))
         return QStringLiteral("The element set has no valid epoch.");
-    const double apart = std::abs(pictureDayNumber(picture.date()) - epochDayNumber(e));
-    if (apart > kMaxEpochDistanceDays)
-        return QStringLiteral("The element set's epoch is %1 days from the picture time; "
-                              "attach elements within %2 days of the pass.")
-            .arg(std::round(apart))
-            .arg(kMaxEpochDistanceDays);
     return {};
+}
+
+QString epochDistanceText(double epochDistanceDays) {
+    const double days = std::abs(epochDistanceDays);
+    const QString when =
+        epochDistanceDays >= 0 ? QStringLiteral("after") : QStringLiteral("before");
+    if (days < 1.0)
+        return QStringLiteral("Grid from elements of the picture's day");
+    const QString text = QStringLiteral("Grid from elements %1 days %2 the picture")
+                             .arg(std::round(days), 0, 'f', 0)
+                             .arg(when);
+    // Past a few days the along-track error grows beyond what the grid offsets
+    // comfortably put right.
+    return days > 7.0 ? text + QStringLiteral(": accuracy falls with the distance; shift the grid "
+                                              "to fit the coast")
+                      : text;
 }
 
 GridCalculation calculateGrid(const PolarPicture& picture, const PolarProgress& progress) {
@@ -211,6 +210,7 @@ GridCalculation calculateGrid(const PolarPicture& picture, const PolarProgress& 
 
     const double epoch = epochDayNumber(el);
     const double t = pictureDayNumber(picture.date());
+    out.epochDistanceDays = epoch - t;
     const double perigeeTime = epoch - (el.meanAnomalyDeg / 360.0) * (period / 86400.0);
     const double delta = t - perigeeTime;
     const double revs = delta * 86400.0 / period + el.decayRevPerDay2 * delta * (delta - 1.0);

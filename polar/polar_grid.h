@@ -68,17 +68,22 @@ struct GridTable {
     GridPoint at(int row, int column) const { return points[row * kGridColumns + column]; }
 };
 
-// The largest distance between an element set's epoch and the picture time for
-// which a grid is still offered.
-inline constexpr double kMaxEpochDistanceDays = 30.0;
-
 struct GridCalculation {
     GridFrame frame;
     GridTable table;
     // Empty on success; else why no grid can be had, for the user.
     QString refusal;
+    // Days between the element set's epoch and the picture (positive: the set
+    // is younger than the picture).
+    double epochDistanceDays = 0;
     bool ok() const { return refusal.isEmpty(); }
 };
+
+// A set a few days from its pass puts the grid within a few kilometres; the
+// error grows along the track with the distance, some kilometres a day for a
+// low orbit, so a set weeks or years away still grids, more roughly. This says
+// for the status bar how far the set was and what follows from it.
+QString epochDistanceText(double epochDistanceDays);
 
 // Why the picture cannot be gridded, or empty when it can (without computing).
 QString gridRefusal(const PolarPicture& picture);

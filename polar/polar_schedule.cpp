@@ -1,6 +1,7 @@
 #include "polar_schedule.h"
 
 #include "platform/byte_io.h"
+#include "platform/calendar.h"
 #include "platform/file_io.h"
 #include "platform/station_dir.h"
 
@@ -56,7 +57,8 @@ std::vector<PolarScheduleEntry> PolarScheduleFile::parse(const QByteArray& bytes
         PolarScheduleEntry e;
         e.direction = in.readI16le() != 0 ? 1 : 0;
         e.channel = std::clamp<int>(in.readI16le(), 0, kScheduleChannels - 1);
-        e.time = in.readI32le();
+        // Unsigned seconds since 1970: the same bytes as ever, good past 2038.
+        e.time = platform::calendar::fromWire32(in.readU32le());
         e.satelliteType = std::clamp<int>(in.readI16le(), 3, 5);
         e.syncMode = in.readI16le() != 0 ? 1 : 0;
         if (e.satelliteType == 4)
@@ -78,7 +80,7 @@ QByteArray PolarScheduleFile::format(const std::vector<PolarScheduleEntry>& entr
         const PolarScheduleEntry& e = entries[static_cast<std::size_t>(k)];
         out.writeI16le(static_cast<std::int16_t>(e.direction));
         out.writeI16le(static_cast<std::int16_t>(e.channel));
-        out.writeI32le(static_cast<std::int32_t>(e.time));
+        out.writeU32le(platform::calendar::toWire32(e.time));
         out.writeI16le(static_cast<std::int16_t>(e.satelliteType));
         out.writeI16le(static_cast<std::int16_t>(e.syncMode));
     }
@@ -162,8 +164,9 @@ std::optional<long long> parseScheduleDateTime(const QString& date, const QStrin
     }
     if (runs.size() < 3)
         return std::nullopt;
-    const int day = runs[0], month = runs[1], year = runs[2];
-    if (day < 1 || day > 31 || month < 1 || month > 12 || year < 1980 || year > 2029)
+    const int day = runs[0], month = runs[1];
+    const int year = platform::calendar::fullYear(runs[2]);
+    if (!platform::calendar::isValidDate(year, month, day))
         return std::nullopt;
     const QDate calendar(year, month, day);
     if (!calendar.isValid())

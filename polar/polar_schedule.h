@@ -78,7 +78,8 @@ public:
 // The schedule dialog's date and time fields. Time: the digits before the first
 // other character are the hours, the last two characters the minutes ("1430"
 // and "14:30" are 14:30; hour 24 is 0). Date: day, month and year as the digit
-// runs between other characters, year 1980..2029. The moment they name, read
+// runs between other characters, a two-digit year by the station's calendar
+// rule, the date within the calendar's years (1980..2079). The moment they name, read
 // as local time or UTC; nothing when either field is empty, does not start with
 // a digit or is out of range.
 std::optional<long long> parseScheduleDateTime(const QString& date, const QString& time,

@@ -4,7 +4,6 @@
 #include "platform/station_dir.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 #include <climits>
 
@@ -83,11 +82,10 @@ bool LevelList::load(const QString& path) {
 }
 
 bool LevelList::save(const QString& path) const {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write(format(entries()));
-    return file.commit();
+    const QByteArray bytes = format(entries());
+    return platform::writeFileAtomically(
+        path, std::span(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
+                        static_cast<std::size_t>(bytes.size())));
 }
 
 std::vector<LevelEntry> LevelList::entries() const {

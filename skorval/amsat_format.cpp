@@ -166,7 +166,7 @@ std::string writeAmsat(std::span<const SatElements> satellites) {
         if (!isInUse(e))
             continue;
         add(std::snprintf(line, sizeof(line), "Satellite: %s\n", recordName(e).c_str()));
-        add(std::snprintf(line, sizeof(line), "Catalog Number: %u\n", e.catalogueNumber));
+        add(std::snprintf(line, sizeof(line), "Catalog Number: %u\n", catalogueNumber(e)));
         add(std::snprintf(line, sizeof(line), "Epoch Time: %.8lf\n", combinedEpoch(e)));
         add(std::snprintf(line, sizeof(line), "Element Set: %u\n", e.elementSet));
         add(std::snprintf(line, sizeof(line), "Inclination: %.4lf\n", e.inclinationDeg));

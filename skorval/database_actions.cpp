@@ -2,7 +2,10 @@
 
 #include "amsat_format.h"
 #include "internet_update.h"
+#include "omm_format.h"
 #include "two_line_format.h"
+
+#include "platform/file_io.h"
 
 #include <QFile>
 
@@ -88,8 +91,14 @@ int importElementsText(OrbitLibrary& library, std::string_view text, ElementForm
         const StoreWorkingSet store = [&](const WorkingSet& set) {
             return db.storeWorkingSet(set, progress);
         };
-        updates = format == ElementFormat::Amsat ? parseAmsat(text, store)
-                                                 : parseTwoLine(text, store, progress);
+        // Today's feeds publish OMM; a local file is read by what it holds, so
+        // a user who picks an OMM file under either layout is not refused.
+        if (format == ElementFormat::Omm || detectOmm(text))
+            updates = parseOmm(text, store, progress);
+        else if (format == ElementFormat::Amsat)
+            updates = parseAmsat(text, store);
+        else
+            updates = parseTwoLine(text, store, progress);
     }
     if (updates > 0)
         library.saveAndRecompute();
@@ -102,18 +111,16 @@ bool exportElementsFile(OrbitLibrary& library, const std::string& path, ElementF
                                                   records.size() - kFirstSatelliteSlot);
     const std::string text =
         format == ElementFormat::Amsat ? writeAmsat(satellites) : writeTwoLine(satellites);
-    QFile file(QFile::decodeName(path.c_str()));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    return file.write(text.data(), static_cast<qint64>(text.size())) ==
-           static_cast<qint64>(text.size());
+    // Replaced whole: an export that fails half-way leaves the old file.
+    return platform::writeFileAtomically(
+        QFile::decodeName(path.c_str()),
+        std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
 }
 
 SatElements recordFromForm(const ElementsForm& form) {
     SatElements e{};
     setRecordName(e, form.name);
-    e.catalogueNumber =
-        static_cast<std::uint16_t>(std::min<std::uint32_t>(form.catalogueNumber, 65535));
+    setCatalogueNumber(e, std::min(form.catalogueNumber, kMaxCatalogueNumber));
     splitEpoch(form.epoch, e);
     e.elementSet = 0;
     e.inclinationDeg = form.inclinationDeg;
@@ -129,7 +136,7 @@ SatElements recordFromForm(const ElementsForm& form) {
 ElementsForm formFromRecord(const SatElements& e) {
     ElementsForm f;
     f.name = recordName(e);
-    f.catalogueNumber = e.catalogueNumber;
+    f.catalogueNumber = catalogueNumber(e);
     f.epoch = combinedEpoch(e);
     f.inclinationDeg = e.inclinationDeg;
     f.ascendingNodeDeg = e.ascendingNodeDeg;
@@ -180,7 +187,7 @@ int deleteSatelliteAction(OrbitLibrary& library, UserInterface& ui) {
         return 0;
     const SatElements record = library.database().data(*name);
     const QStringList args{QString::fromStdString(recordName(record)),
-                           QString::number(record.catalogueNumber)};
+                           QString::number(catalogueNumber(record))};
     if (!ui.confirm(1035, args, MessageIcon::Exclamation))
         return 0;
     if (!library.database().remove(*name))

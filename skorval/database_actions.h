@@ -12,7 +12,9 @@
 
 namespace skorval {
 
-enum class ElementFormat { Amsat, TwoLine };
+// Exports write AMSAT or two-line text; imports also read OMM (Omm, or any
+// text that is OMM by its content).
+enum class ElementFormat { Amsat, TwoLine, Omm };
 
 // Element files are a few kilobytes, whole databases of element sets a few
 // megabytes; a larger file is refused whole rather than read in part.

@@ -1,5 +1,7 @@
 #include "day_number.h"
 
+#include "platform/calendar.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -7,26 +9,14 @@
 namespace skorval {
 
 int fullYear(int twoDigitYear) {
-    return twoDigitYear > 78 ? 1900 + twoDigitYear : 2000 + twoDigitYear;
+    return platform::calendar::fullYear(twoDigitYear);
 }
 
 bool isLeapYear(int year) {
-    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    return platform::calendar::isLeapYear(year);
 }
 
-namespace {
-
-// Days from 1 January 1970 to the given civil date (proleptic Gregorian).
-std::int64_t daysFromCivil(std::int64_t y, unsigned m, unsigned d) {
-    y -= m <= 2;
-    const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
-    const unsigned yoe = static_cast<unsigned>(y - era * 400);
-    const unsigned doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
-    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + static_cast<std::int64_t>(doe) - 719468;
-}
-
-} // namespace
+using platform::calendar::daysFromCivil;
 
 double baseDayNumber(int year) {
     return kDayNumber1970 + static_cast<double>(daysFromCivil(year, 1, 1));
@@ -57,7 +47,7 @@ double dayNumberFromSystemTime(const SkorvalSystemTime& utc) {
            seconds / 86400.0;
 }
 
-std::int32_t calendarTimeFromDayNumber(double dayNumber) {
+std::uint32_t calendarTimeFromDayNumber(double dayNumber) {
     // The reference is midnight UTC of 1 January 1980; the forward conversion is
     // UTC too, so a time survives the round trip whatever the local zone is.
     // A day number carries about 40 µs of rounding at today's dates; without the
@@ -66,11 +56,11 @@ std::int32_t calendarTimeFromDayNumber(double dayNumber) {
     constexpr double kRoundingAllowanceSec = 1e-4;
     const double seconds = static_cast<double>(kCalendarTime1980) +
                            (dayNumber - kDayNumber1980) * 86400.0 + kRoundingAllowanceSec;
-    if (!(seconds > std::numeric_limits<std::int32_t>::min()))
-        return std::numeric_limits<std::int32_t>::min();
-    if (!(seconds < std::numeric_limits<std::int32_t>::max()))
-        return std::numeric_limits<std::int32_t>::max();
-    return static_cast<std::int32_t>(seconds);
+    if (!(seconds > 0.0))
+        return 0;
+    if (!(seconds < std::numeric_limits<std::uint32_t>::max()))
+        return std::numeric_limits<std::uint32_t>::max();
+    return static_cast<std::uint32_t>(seconds);
 }
 
 } // namespace skorval

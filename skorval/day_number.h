@@ -14,7 +14,7 @@ constexpr double kDayNumber1970 = 2440587.0;
 constexpr double kDayNumber1980 = 2444239.0;
 constexpr std::int64_t kCalendarTime1980 = 315532800;
 
-// Two-digit element years: above 78 is 19xx, anything else 20xx.
+// Two-digit element years by the station's calendar rule (80..99 are 19xx).
 int fullYear(int twoDigitYear);
 
 // Day number of 00:00 UTC on 1 January of a full year (Gregorian calendar).
@@ -26,8 +26,9 @@ double epochDayNumber(int twoDigitYear, double epochDay);
 double dayNumberFromCalendarTime(std::int64_t seconds);
 double dayNumberFromSystemTime(const SkorvalSystemTime& utc);
 
-// Whole seconds, truncated; clamped to the 32-bit range of the interface.
-std::int32_t calendarTimeFromDayNumber(double dayNumber);
+// Whole seconds, truncated; held within the unsigned 32-bit range of the
+// interface (1970 to 2106).
+std::uint32_t calendarTimeFromDayNumber(double dayNumber);
 
 bool isLeapYear(int year);
 

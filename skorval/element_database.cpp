@@ -1,10 +1,10 @@
 #include "element_database.h"
 
+#include "platform/file_io.h"
 #include "platform/station_dir.h"
 #include "text_fields.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 #include <cstdio>
 
@@ -32,11 +32,10 @@ void ElementDatabase::load(SatElements* records) {
     QFile file(QFile::decodeName(trackSatPath().c_str()));
     if (!file.open(QIODevice::ReadOnly))
         return;
-    const QByteArray bytes = file.read(static_cast<qint64>(kTrackSatBytes));
-    const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.constData());
-    const std::size_t inFile = static_cast<std::size_t>(bytes.size()) / kFileRecordBytes;
-    for (std::size_t k = 0; k < inFile; ++k)
-        records[k + 1] = readFileRecord({data + k * kFileRecordBytes, kFileRecordBytes});
+    const QByteArray bytes = file.read(static_cast<qint64>(kTrackSatBytes + kCatalogueBlockBytes));
+    readTrackSat({reinterpret_cast<const std::uint8_t*>(bytes.constData()),
+                  static_cast<std::size_t>(bytes.size())},
+                 {records + 1, kSlotCount - 1});
 }
 
 bool ElementDatabase::save() {
@@ -44,17 +43,11 @@ bool ElementDatabase::save() {
     TableLockGuard tableLock(m_table);
     if (!tableLock.held())
         return false;
-    std::vector<std::uint8_t> bytes;
-    bytes.reserve(kTrackSatBytes);
-    for (int i = kFirstSatelliteSlot; i < kSlotCount; ++i)
-        writeFileRecord(m_table.records()[i], bytes);
+    const std::vector<std::uint8_t> bytes =
+        writeTrackSat({m_table.records() + kFirstSatelliteSlot, kSlotCount - 1});
     // Written aside and renamed into place, so that a crash never leaves half a file.
-    QSaveFile file(QFile::decodeName(trackSatPath().c_str()));
-    bool written =
-        file.open(QIODevice::WriteOnly) &&
-        file.write(reinterpret_cast<const char*>(bytes.data()),
-                   static_cast<qint64>(bytes.size())) == static_cast<qint64>(bytes.size()) &&
-        file.commit();
+    const bool written =
+        platform::writeFileAtomically(QFile::decodeName(trackSatPath().c_str()), bytes);
     m_table.renewStamp();
     return written;
 }
@@ -130,11 +123,11 @@ AddOutcome ElementDatabase::checkNew(const std::string& name, unsigned catalogue
     bool sameNumber = false, sameName = false;
     for (int i = kFirstSatelliteSlot; i < kSlotCount; ++i) {
         const SatElements& e = m_table.records()[i];
-        sameNumber = sameNumber || e.catalogueNumber == catalogueNumber;
+        sameNumber = sameNumber || skorval::catalogueNumber(e) == catalogueNumber;
         sameName = sameName || recordName(e) == name;
     }
     // A clash of both is reported as the catalogue number's.
-    if (sameNumber || catalogueNumber > 65535)
+    if (sameNumber || catalogueNumber > kMaxCatalogueNumber)
         return AddOutcome::DuplicateNumber;
     if (sameName)
         return AddOutcome::DuplicateName;
@@ -149,13 +142,14 @@ AddOutcome ElementDatabase::add(const SatElements& record) {
     const int free = freeSlot();
     if (free < 0)
         return AddOutcome::DatabaseFull;
-    const AddOutcome check = checkNew(recordName(record), record.catalogueNumber);
+    const AddOutcome check = checkNew(recordName(record), catalogueNumber(record));
     if (check != AddOutcome::Added)
         return check;
     SatElements stored = record;
     stored.elementSet = 0;
     std::fill(std::begin(stored.reserved1), std::end(stored.reserved1), 0);
     std::fill(std::begin(stored.reserved2), std::end(stored.reserved2), 0);
+    setCatalogueNumber(stored, catalogueNumber(record));
     m_table.records()[free] = stored;
     save();
     return AddOutcome::Added;
@@ -172,7 +166,7 @@ bool ElementDatabase::edit(const std::string& name, const SatElements& edited) {
     SatElements& slot = m_table.records()[i];
     SatElements updated = edited;
     std::copy(std::begin(slot.name), std::end(slot.name), std::begin(updated.name));
-    updated.catalogueNumber = slot.catalogueNumber;
+    setCatalogueNumber(updated, catalogueNumber(slot));
     updated.elementSet = slot.elementSet;
     slot = updated;
     return true;
@@ -188,7 +182,7 @@ bool ElementDatabase::remove(const std::string& name) {
         return false;
     SatElements& slot = m_table.records()[i];
     setRecordName(slot, "");
-    slot.catalogueNumber = 0;
+    setCatalogueNumber(slot, 0);
     slot.epochYear = -1;
     save();
     return true;
@@ -206,7 +200,7 @@ bool ElementDatabase::clear() {
 }
 
 int ElementDatabase::storeWorkingSet(const WorkingSet& set, ProgressSink& progress) {
-    if (set.catalogueNumber == 0 || set.catalogueNumber > 65535)
+    if (set.catalogueNumber == 0 || set.catalogueNumber > kMaxCatalogueNumber)
         return 0;
     std::lock_guard guard(m_lock);
     TableLockGuard tableLock(m_table);
@@ -215,7 +209,7 @@ int ElementDatabase::storeWorkingSet(const WorkingSet& set, ProgressSink& progre
     int updates = 0;
     for (int i = kFirstSatelliteSlot; i < kSlotCount; ++i) {
         SatElements& slot = m_table.records()[i];
-        if (!isInUse(slot) || slot.catalogueNumber != set.catalogueNumber)
+        if (!isInUse(slot) || catalogueNumber(slot) != set.catalogueNumber)
             continue;
         char line[64];
         std::snprintf(line, sizeof(line), " FOUND : %u : %s\n", set.catalogueNumber,
@@ -225,7 +219,7 @@ int ElementDatabase::storeWorkingSet(const WorkingSet& set, ProgressSink& progre
             continue;
         SatElements record{};
         std::copy(std::begin(slot.name), std::end(slot.name), std::begin(record.name));
-        record.catalogueNumber = static_cast<std::uint16_t>(set.catalogueNumber);
+        setCatalogueNumber(record, set.catalogueNumber);
         splitEpoch(set.epoch, record);
         record.elementSet =
             static_cast<std::uint16_t>(std::min<std::uint32_t>(set.elementSet, 65535));
@@ -243,15 +237,14 @@ int ElementDatabase::storeWorkingSet(const WorkingSet& set, ProgressSink& progre
 }
 
 bool ElementDatabase::replaceAll(std::span<const std::uint8_t> trackSat) {
-    if (trackSat.size() != kTrackSatBytes)
+    if (trackSat.size() != kTrackSatBytes &&
+        trackSat.size() != kTrackSatBytes + kCatalogueBlockBytes)
         return false;
     std::lock_guard guard(m_lock);
     TableLockGuard tableLock(m_table);
     if (!tableLock.held())
         return false;
-    for (std::size_t k = 0; k + 1 < kSlotCount; ++k)
-        m_table.records()[k + 1] =
-            readFileRecord(trackSat.subspan(k * kFileRecordBytes, kFileRecordBytes));
+    readTrackSat(trackSat, {m_table.records() + kFirstSatelliteSlot, kSlotCount - 1});
     return true;
 }
 

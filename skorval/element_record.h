@@ -33,6 +33,14 @@ inline bool isInUse(const SatElements& e) {
 std::string recordName(const SatElements& e);
 void setRecordName(SatElements& e, const std::string& name);
 
+// Catalogue numbers: 1..kMaxCatalogueNumber for a real satellite, 0 for none.
+// Numbers up to 65535 stay in the record's 16-bit field; larger ones go to its
+// full-number bytes (see SatElements).
+constexpr std::uint32_t kMaxShortCatalogueNumber = 65535;
+constexpr std::uint32_t kMaxCatalogueNumber = 999'999'999;
+std::uint32_t catalogueNumber(const SatElements& e);
+void setCatalogueNumber(SatElements& e, std::uint32_t number);
+
 // year × 1000 + epoch day, and back (year by integer division).
 double combinedEpoch(const SatElements& e);
 void splitEpoch(double combined, SatElements& e);
@@ -43,5 +51,16 @@ void splitEpoch(double combined, SatElements& e);
 //  48 f64 perigee  56 f64 mean anomaly  64 f64 mean motion  72 f64 decay rate
 SatElements readFileRecord(std::span<const std::uint8_t> bytes);
 void writeFileRecord(const SatElements& e, std::vector<std::uint8_t>& out);
+
+// The whole TRACK.SAT: the 64 records, and only when some satellite's number is
+// above 65535, a block of 64 little-endian u32 full catalogue numbers after
+// them (0 where the record's own field holds the number). Readers that know
+// only the records read the first 5120 bytes as ever and find 0, "no number",
+// where a large one stands.
+constexpr std::size_t kCatalogueBlockBytes = (kSlotCount - 1) * 4;
+std::vector<std::uint8_t> writeTrackSat(std::span<const SatElements> satellites);
+// Fills up to 64 satellites from a file image of whole records, with the
+// catalogue block when the image holds it; the count of records read.
+std::size_t readTrackSat(std::span<const std::uint8_t> bytes, std::span<SatElements> satellites);
 
 } // namespace skorval

@@ -1,6 +1,7 @@
 #include "elements_form.h"
 
 #include "day_number.h"
+#include "element_record.h"
 
 #include <cmath>
 #include <cstdio>
@@ -16,11 +17,11 @@ bool within(double v, double lo, double hi) {
 } // namespace
 
 bool elementsFormInRange(const ElementsForm& f) {
-    return f.name.size() <= 8 && f.catalogueNumber <= 65535 && within(f.epoch, 0, 99367) &&
-           within(f.inclinationDeg, 0, 180) && within(f.ascendingNodeDeg, 0, 360) &&
-           within(f.eccentricity, 0, 1) && within(f.argPerigeeDeg, 0, 360) &&
-           within(f.meanAnomalyDeg, 0, 360) && within(f.meanMotionRevPerDay, 0, 20) &&
-           within(f.decayRevPerDay2, -0.1, 0.1);
+    return f.name.size() <= 8 && f.catalogueNumber <= kMaxCatalogueNumber &&
+           within(f.epoch, 0, 99367) && within(f.inclinationDeg, 0, 180) &&
+           within(f.ascendingNodeDeg, 0, 360) && within(f.eccentricity, 0, 1) &&
+           within(f.argPerigeeDeg, 0, 360) && within(f.meanAnomalyDeg, 0, 360) &&
+           within(f.meanMotionRevPerDay, 0, 20) && within(f.decayRevPerDay2, -0.1, 0.1);
 }
 
 std::string epochDateText(double epoch) {

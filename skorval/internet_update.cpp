@@ -74,9 +74,16 @@ int internetUpdateAction(OrbitLibrary& library, UserInterface& ui, std::uint32_t
     if (kind == UpdateKind::Database && !ui.confirm(1039, {}, MessageIcon::Exclamation))
         return 0;
 
+    // A location is a directory the default name is appended to, or, with a
+    // query in it, a feed's whole address (today's OMM feeds), which is offered
+    // as it stands for the text updates: the reader then goes by the content.
     std::vector<std::string> entries;
-    for (const std::string& location : readUrlList())
-        entries.push_back(location + fileName);
+    for (const std::string& location : readUrlList()) {
+        if (location.find('?') == std::string::npos)
+            entries.push_back(location + fileName);
+        else if (kind != UpdateKind::Database)
+            entries.push_back(location);
+    }
     const auto url = ui.chooseInternetLocation(entries);
     if (!url)
         return 0;

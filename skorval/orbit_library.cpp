@@ -1,5 +1,7 @@
 #include "orbit_library.h"
 
+#include "platform/calendar.h"
+
 #include "pass_predictor.h"
 #include "propagator.h"
 
@@ -12,7 +14,7 @@
 namespace skorval {
 
 OrbitLibrary::OrbitLibrary(const SharedNames& names, Clock clock)
-    : m_clock(clock ? std::move(clock) : Clock([] { return std::int32_t(std::time(nullptr)); })),
+    : m_clock(clock ? std::move(clock) : Clock([] { return std::int64_t(std::time(nullptr)); })),
       m_database(m_lock), m_observer(makeObserver(kDefaultLatitudeDeg, kDefaultWestLongitudeDeg)) {
     m_database.open(names);
     recompute();
@@ -67,7 +69,7 @@ bool OrbitLibrary::syncWithSharedTable() {
     return true;
 }
 
-void OrbitLibrary::trackingUpdate(std::int32_t time, bool force) {
+void OrbitLibrary::trackingUpdate(std::int64_t time, bool force) {
     std::lock_guard guard(m_lock);
     // A table another process has changed is re-derived first. Its bodies then
     // have no known position, so no ground track joins across the change, and
@@ -131,7 +133,7 @@ double OrbitLibrary::rangeRate(int slot, double dayNumber, const Observer& obser
     return rangeRateKmS(observer, m_states[slot], dayNumber);
 }
 
-PassInfo OrbitLibrary::nextPass(int slot, std::int32_t time, double minElevationDeg,
+PassInfo OrbitLibrary::nextPass(int slot, std::int64_t time, double minElevationDeg,
                                 bool inProgress) {
     std::lock_guard guard(m_lock);
     syncWithSharedTable();
@@ -172,11 +174,11 @@ bool OrbitLibrary::isWindowOpen(int windowSlot) const {
     return windowSlot >= 0 && windowSlot < kWindowSlotCount && m_windows[windowSlot];
 }
 
-PassInfo noPass(std::int32_t time) {
+PassInfo noPass(std::int64_t time) {
     PassInfo info{};
     const auto day = static_cast<std::int64_t>(kNoEventDays * 86400.0);
-    info.riseTime = static_cast<std::int32_t>(std::min<std::int64_t>(time + day, INT32_MAX));
-    info.setTime = static_cast<std::int32_t>(std::min<std::int64_t>(time + 2 * day, INT32_MAX));
+    info.riseTime = platform::calendar::toWire32(time + day);
+    info.setTime = platform::calendar::toWire32(time + 2 * day);
     info.startTime = info.riseTime;
     info.endTime = info.setTime;
     return info;

@@ -23,7 +23,7 @@ constexpr int kWindowSlotCount = 20;
 
 class OrbitLibrary {
 public:
-    using Clock = std::function<std::int32_t()>;
+    using Clock = std::function<std::int64_t()>;
 
     // Attaches to the shared table under names and derives everything for the
     // default location at the clock's time.
@@ -38,7 +38,7 @@ public:
 
     ElementDatabase& database() { return m_database; }
     std::recursive_mutex& lock() { return m_lock; }
-    std::int32_t now() const { return m_clock(); }
+    std::int64_t now() const { return m_clock(); }
 
     // Rebuilds every slot's derived state from the shared table, the observer,
     // and then brings the tracking state to the current time (unforced).
@@ -47,7 +47,7 @@ public:
     void saveAndRecompute();
     // Propagates every body to T and renews next events that have passed (all of
     // them when forced). A table changed by another process is re-derived first.
-    void trackingUpdate(std::int32_t time, bool force);
+    void trackingUpdate(std::int64_t time, bool force);
     // Re-derives when another process has changed the table since we last looked.
     // Returns true when it did.
     bool syncWithSharedTable();
@@ -56,10 +56,10 @@ public:
     const Observer& observer() const { return m_observer; }
     void setSlip(bool slip);
     bool slip() const { return m_slip; }
-    std::int32_t lastUpdateTime() const { return m_lastUpdate; }
+    std::int64_t lastUpdateTime() const { return m_lastUpdate; }
     // The time of the update before the last one: the previous positions are
     // those of this time.
-    std::int32_t previousUpdateTime() const { return m_previousUpdate; }
+    std::int64_t previousUpdateTime() const { return m_previousUpdate; }
 
     // A copy of a slot's state; slots out of range give a state not in use.
     SatState state(int slot) const;
@@ -68,7 +68,7 @@ public:
     LookAngles position(int slot, double dayNumber, const Observer& observer);
     // km/s, 0 for a slot not in use.
     double rangeRate(int slot, double dayNumber, const Observer& observer);
-    PassInfo nextPass(int slot, std::int32_t time, double minElevationDeg, bool inProgress);
+    PassInfo nextPass(int slot, std::int64_t time, double minElevationDeg, bool inProgress);
 
     // Sets the current and previous latitude of every body to "none", so that no
     // ground track joins across a map reload.
@@ -89,13 +89,13 @@ private:
     Observer m_observer;
     std::uint32_t m_knownStamp = 0;
     bool m_slip = false;
-    std::int32_t m_lastUpdate = 0;
-    std::int32_t m_previousUpdate = 0;
+    std::int64_t m_lastUpdate = 0;
+    std::int64_t m_previousUpdate = 0;
     std::array<bool, kWindowSlotCount> m_windows{};
 };
 
 // A pass result for "nothing found": rise 14 days after T and set 14 days after
 // that, as the searches give when nothing rises.
-PassInfo noPass(std::int32_t time);
+PassInfo noPass(std::int64_t time);
 
 } // namespace skorval

@@ -115,7 +115,7 @@ double PassPredictor::timeAtElevation(double lo, double hi, double targetDeg) co
     }
 }
 
-PassInfo PassPredictor::pass(std::int32_t time, double minElevationDeg, bool inProgress) const {
+PassInfo PassPredictor::pass(std::int64_t time, double minElevationDeg, bool inProgress) const {
     const double t0 = dayNumberFromCalendarTime(time);
     double e0 = elevation(t0);
     double rise;

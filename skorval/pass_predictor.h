@@ -27,7 +27,7 @@ public:
     double timeAtElevation(double lo, double hi, double targetDeg) const;
     // The pass from calendar time T: the one in progress when inProgress is set
     // and the body is up, else the next one.
-    PassInfo pass(std::int32_t time, double minElevationDeg, bool inProgress) const;
+    PassInfo pass(std::int64_t time, double minElevationDeg, bool inProgress) const;
 
     double elevation(double t) const;
 

@@ -233,7 +233,7 @@ EventTexts eventTexts(double nextEventDayNumber, double dayNumber, bool slip, bo
             clockText(at.tm_hour, at.tm_min, at.tm_sec)};
 }
 
-std::string printedDateText(std::int32_t time, bool localTime) {
+std::string printedDateText(std::int64_t time, bool localTime) {
     const std::tm at = brokenDown(time, localTime);
     char text[64];
     std::snprintf(text, sizeof(text), "%02d:%02d:%02d\n%2d/%02d/%04d", at.tm_hour, at.tm_min,

@@ -114,7 +114,7 @@ struct EventTexts {
 EventTexts eventTexts(double nextEventDayNumber, double dayNumber, bool slip, bool localTime);
 
 // The date and time printed on a tracking window, "hh:mm:ss\ndd/mm/yyyy".
-std::string printedDateText(std::int32_t time, bool localTime);
+std::string printedDateText(std::int64_t time, bool localTime);
 
 // --- Beeps ---------------------------------------------------------------
 

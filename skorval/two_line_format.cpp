@@ -45,10 +45,14 @@ LineHeader readHeader(std::string_view line) {
     LineHeader h;
     if (const auto n = scanInt(columns(line, 1, 1)))
         h.lineNumber = *n;
-    if (const auto c = scanUnsigned(columns(line, 3, 7)))
+    if (const auto c = readCatalogueField(columns(line, 3, 7)))
         h.catalogueNumber = *c;
     return h;
 }
+
+constexpr std::string_view kAlphaLetters = "ABCDEFGHJKLMNPQRSTUVWXYZ";
+constexpr std::uint32_t kFirstAlphaNumber = 100000;
+constexpr std::uint32_t kLastAlphaNumber = 339999;
 
 LineHeader readLine1(std::string_view line, WorkingSet& set) {
     const LineHeader h = readHeader(line);
@@ -124,6 +128,34 @@ std::string finishLine(char* buffer) {
 
 } // namespace
 
+std::optional<std::uint32_t> readCatalogueField(std::string_view field) {
+    while (!field.empty() && field.front() == ' ')
+        field.remove_prefix(1);
+    if (field.empty())
+        return std::nullopt;
+    const std::size_t letter = kAlphaLetters.find(field.front());
+    if (letter == std::string_view::npos)
+        return scanUnsigned(field);
+    const std::string_view digits = field.substr(1);
+    if (digits.size() != 4 ||
+        !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return std::nullopt;
+    return static_cast<std::uint32_t>(10 + letter) * 10000 + *scanUnsigned(digits);
+}
+
+std::optional<std::string> catalogueField(std::uint32_t number) {
+    char field[8];
+    if (number < kFirstAlphaNumber) {
+        std::snprintf(field, sizeof(field), "%5u", number);
+        return std::string(field);
+    }
+    if (number > kLastAlphaNumber)
+        return std::nullopt;
+    std::snprintf(field, sizeof(field), "%c%04u", kAlphaLetters[number / 10000 - 10],
+                  number % 10000);
+    return std::string(field);
+}
+
 char twoLineCheckDigit(std::string_view line) {
     return static_cast<char>('0' + digitSum(line, true) % 10);
 }
@@ -172,14 +204,15 @@ std::string writeTwoLine(std::span<const SatElements> satellites) {
     std::string out;
     char buffer[256];
     for (const SatElements& e : satellites) {
-        if (!isInUse(e))
+        const auto catalogue = catalogueField(catalogueNumber(e));
+        if (!isInUse(e) || !catalogue)
             continue;
         out += recordName(e);
         out += '\n';
 
         const double epoch = fit(combinedEpoch(e), 0.0, 99999.99999999);
-        std::snprintf(buffer, sizeof(buffer), "1 %5uU          %014.8lf %s                    %5u",
-                      e.catalogueNumber, epoch, decayField(e.decayRevPerDay2).c_str(),
+        std::snprintf(buffer, sizeof(buffer), "1 %sU          %014.8lf %s                    %5u",
+                      catalogue->c_str(), epoch, decayField(e.decayRevPerDay2).c_str(),
                       e.elementSet);
         out += finishLine(buffer);
         out += '\n';
@@ -187,8 +220,8 @@ std::string writeTwoLine(std::span<const SatElements> satellites) {
         char eccentricity[32];
         std::snprintf(eccentricity, sizeof(eccentricity), "%9.7lf",
                       fit(e.eccentricity, 0.0, 0.9999999));
-        std::snprintf(buffer, sizeof(buffer), "2 %5u %8.4lf %8.4lf %s %8.4lf %8.4lf %11.8lf%5u",
-                      e.catalogueNumber, fit(e.inclinationDeg, 0.0, 999.9999),
+        std::snprintf(buffer, sizeof(buffer), "2 %s %8.4lf %8.4lf %s %8.4lf %8.4lf %11.8lf%5u",
+                      catalogue->c_str(), fit(e.inclinationDeg, 0.0, 999.9999),
                       fit(e.ascendingNodeDeg, 0.0, 999.9999), eccentricity + 2,
                       fit(e.argPerigeeDeg, 0.0, 999.9999), fit(e.meanAnomalyDeg, 0.0, 999.9999),
                       fit(e.meanMotionRevPerDay, 0.0, 99.99999999), 1u);

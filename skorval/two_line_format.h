@@ -6,6 +6,8 @@
 #include "progress_sink.h"
 #include "working_set.h"
 
+#include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -23,8 +25,16 @@ bool twoLineCheckDigitOk(std::string_view line);
 // "+" two.
 char twoLineCheckDigit(std::string_view line);
 
+// The five columns of a catalogue number. Numbers above 99999 take the Alpha-5
+// form: a letter for the ten-thousands from 10 (A) to 33 (Z), I and O left out
+// for their likeness to 1 and 0, then four digits; "A0000" is 100000 and
+// "Z9999" 339999, the largest the columns can carry.
+std::optional<std::uint32_t> readCatalogueField(std::string_view field);
+std::optional<std::string> catalogueField(std::uint32_t number);
+
 // The in-use slots among the given ones, three lines each, every element line
-// exactly 69 characters.
+// exactly 69 characters. A satellite whose number has no five-column form
+// (above 339999) is left out.
 std::string writeTwoLine(std::span<const SatElements> satellites);
 
 } // namespace skorval

@@ -1,7 +1,8 @@
 #pragma once
 // URLLIST.TXT: the places element files can be fetched from, one per line, each
 // the address of a directory to which a file name is appended ("elements",
-// "twoline" or "track.sat").
+// "twoline" or "track.sat"), or the whole address of a feed, with a query,
+// taken as it stands.
 
 #include <cstddef>
 #include <string>

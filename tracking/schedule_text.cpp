@@ -20,7 +20,7 @@ std::string format(const char* pattern, ...) {
     return buffer;
 }
 
-std::tm brokenDown(std::int32_t time, bool localTime) {
+std::tm brokenDown(std::int64_t time, bool localTime) {
     const std::time_t t = time;
     std::tm tm{};
     if (localTime)
@@ -40,25 +40,25 @@ int LibraryPassSource::satelliteSlot(const std::string& name) {
     return SkorvalGetSatIndex(name.c_str());
 }
 
-PassInfo LibraryPassSource::nextPass(int slot, std::int32_t time) {
+PassInfo LibraryPassSource::nextPass(int slot, std::int64_t time) {
     return SkorvalGetNextPass(slot, time, 0.0, 0);
 }
 
-LookAngles LibraryPassSource::position(int slot, std::int32_t time) {
+LookAngles LibraryPassSource::position(int slot, std::int64_t time) {
     return SkorvalGetSatPosition(slot, time);
 }
 
-std::int32_t fullScheduleStep(std::int32_t passSeconds) {
-    static constexpr std::int32_t kSteps[] = {60,   120,  300,   600,   900,   1800,
+std::int64_t fullScheduleStep(std::int64_t passSeconds) {
+    static constexpr std::int64_t kSteps[] = {60,   120,  300,   600,   900,   1800,
                                               3600, 7200, 10800, 14400, 21600, 28800};
-    for (std::int32_t step : kSteps) {
+    for (std::int64_t step : kSteps) {
         if (std::int64_t(step) * 21 >= passSeconds)
             return step;
     }
     return kDaySeconds;
 }
 
-std::string scheduleTimeText(std::int32_t time, bool localTime) {
+std::string scheduleTimeText(std::int64_t time, bool localTime) {
     const std::tm t = brokenDown(time, localTime);
     return format("%2d:%02d:%02d %2d/%02d/%04d", t.tm_hour, t.tm_min, t.tm_sec, t.tm_mday,
                   t.tm_mon + 1, t.tm_year + 1900);
@@ -69,7 +69,7 @@ ScheduleEngine::ScheduleEngine(PassSource& source, ScheduleRequest request)
     m_searchTime = m_request.startTime;
     if (m_request.kind == ScheduleKind::Multi) {
         const double length = std::clamp(m_request.lengthDays, 0.0, 28.0);
-        m_periodEnd = m_request.startTime + static_cast<std::int32_t>(length * kDaySeconds);
+        m_periodEnd = m_request.startTime + static_cast<std::int64_t>(length * kDaySeconds);
     } else {
         m_slot = m_source.satelliteSlot(m_request.satellite);
     }
@@ -142,13 +142,13 @@ void ScheduleEngine::collectPlace(int place, std::vector<ScheduleLine>& out) {
     out.push_back({"Calculating..." + name, kScheduleBlue, false, true});
     out.push_back({"", kScheduleBlue, false, true});
     const int slot = m_source.satelliteSlot(name);
-    std::int32_t t = m_request.startTime;
+    std::int64_t t = m_request.startTime;
     while (t < m_periodEnd) {
         const PassInfo p = m_source.nextPass(slot, t);
         // Passes rising after the period belong to a longer schedule.
         if (noPassFound(p) || p.riseTime >= m_periodEnd)
             break;
-        t = std::max(t + 1, p.setTime + 2);
+        t = std::max<std::int64_t>(t + 1, std::int64_t(p.setTime) + 2);
         if (p.maxElevationDeg >= m_request.minMaxElevationDeg &&
             m_passes.size() < std::size_t(kMaxMultiPasses))
             m_passes.push_back(TaggedPass{p, place});
@@ -166,11 +166,11 @@ void ScheduleEngine::formatPass(const std::string& name, int slot, const PassInf
                           p.riseAzimuthDeg),
                    kScheduleBlue});
     if (full) {
-        const std::int32_t step = fullScheduleStep(p.setTime - p.riseTime);
+        const std::int64_t step = fullScheduleStep(p.setTime - p.riseTime);
         for (std::int64_t t = std::int64_t(p.riseTime) + step; t < p.setTime; t += step) {
-            const LookAngles a = m_source.position(slot, static_cast<std::int32_t>(t));
+            const LookAngles a = m_source.position(slot, static_cast<std::int64_t>(t));
             out.push_back({format("%s   Azimuth=%5.1lf  Elevation=%4.1lf",
-                                  scheduleTimeText(static_cast<std::int32_t>(t), local).c_str(),
+                                  scheduleTimeText(static_cast<std::int64_t>(t), local).c_str(),
                                   a.azimuthDeg, a.elevationDeg),
                            kScheduleRed});
         }

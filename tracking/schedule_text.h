@@ -34,16 +34,16 @@ public:
     // The slot of a satellite by name, -1 when the database has none.
     virtual int satelliteSlot(const std::string& name) = 0;
     // The next pass from time on, without a pass already in progress.
-    virtual PassInfo nextPass(int slot, std::int32_t time) = 0;
-    virtual LookAngles position(int slot, std::int32_t time) = 0;
+    virtual PassInfo nextPass(int slot, std::int64_t time) = 0;
+    virtual LookAngles position(int slot, std::int64_t time) = 0;
 };
 
 // The orbit library's exported functions.
 class LibraryPassSource final : public PassSource {
 public:
     int satelliteSlot(const std::string& name) override;
-    PassInfo nextPass(int slot, std::int32_t time) override;
-    LookAngles position(int slot, std::int32_t time) override;
+    PassInfo nextPass(int slot, std::int64_t time) override;
+    LookAngles position(int slot, std::int64_t time) override;
 };
 
 enum class ScheduleKind { Quick, Full, Multi };
@@ -54,14 +54,14 @@ struct ScheduleRequest {
     std::array<std::string, 6> satellites; // multi; empty places are skipped
     double minMaxElevationDeg = 0.0;       // multi
     double lengthDays = 0.0;               // multi
-    std::int32_t startTime = 0;            // real time when the schedule starts
+    std::int64_t startTime = 0;            // real time when the schedule starts
     std::string locationName;
     bool localTime = false;
 };
 
 // A search that found nothing within its horizon returns rise and set this far
 // apart.
-constexpr std::int32_t kNoPassSpan = 604800;
+constexpr std::int64_t kNoPassSpan = 604800;
 constexpr int kMaxMultiPasses = 999;
 
 class ScheduleEngine {
@@ -95,7 +95,7 @@ private:
     PassSource& m_source;
     ScheduleRequest m_request;
     int m_slot = -1;
-    std::int32_t m_searchTime = 0;
+    std::int64_t m_searchTime = 0;
     int m_batchSize = 5;
     int m_shownInBatch = 0;
     bool m_stopped = false;
@@ -103,7 +103,7 @@ private:
     bool m_moreEnabled = true;
     bool m_printEnabled = true;
     // Multi mode.
-    std::int32_t m_periodEnd = 0;
+    std::int64_t m_periodEnd = 0;
     int m_collectPlace = 0;
     std::vector<TaggedPass> m_passes;
     std::size_t m_nextPass = 0;
@@ -111,10 +111,10 @@ private:
 
 // The step of a full schedule: the first of the usual steps that cuts the pass
 // into at most 21 parts.
-std::int32_t fullScheduleStep(std::int32_t passSeconds);
+std::int64_t fullScheduleStep(std::int64_t passSeconds);
 
 // "hh:mm:ss dd/mm/yyyy" as the schedule shows a time.
-std::string scheduleTimeText(std::int32_t time, bool localTime);
+std::string scheduleTimeText(std::int64_t time, bool localTime);
 
 // Every line of a multi schedule that SCHEDULE.TXT holds once it has run to its
 // end, each ending in a newline.

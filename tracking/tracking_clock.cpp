@@ -1,5 +1,7 @@
 #include "tracking_clock.h"
 
+#include "platform/calendar.h"
+
 #include <algorithm>
 #include <ctime>
 
@@ -7,7 +9,7 @@ namespace tracking {
 
 namespace {
 
-std::int32_t localCalendarTime(int year, int month, int day, int hour, int minute, int second) {
+CalendarTime localCalendarTime(int year, int month, int day, int hour, int minute, int second) {
     std::tm t{};
     t.tm_year = year - 1900;
     t.tm_mon = month - 1;
@@ -16,30 +18,24 @@ std::int32_t localCalendarTime(int year, int month, int day, int hour, int minut
     t.tm_min = minute;
     t.tm_sec = second;
     t.tm_isdst = -1;
-    return static_cast<std::int32_t>(std::mktime(&t));
-}
-
-int daysInMonth(int year, int month0) {
-    static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-    return month0 == 1 && leap ? 29 : kDays[month0];
+    return static_cast<CalendarTime>(std::mktime(&t));
 }
 
 } // namespace
 
-std::int32_t systemTime() {
-    return static_cast<std::int32_t>(std::time(nullptr));
+CalendarTime systemTime() {
+    return static_cast<CalendarTime>(std::time(nullptr));
 }
 
-std::int32_t clockEarliest() {
-    return localCalendarTime(1980, 1, 1, 0, 0, 0);
+CalendarTime clockEarliest() {
+    return localCalendarTime(platform::calendar::kFirstYear, 1, 1, 0, 0, 0);
 }
 
-std::int32_t clockLatest() {
-    return localCalendarTime(2029, 12, 31, 23, 59, 59);
+CalendarTime clockLatest() {
+    return localCalendarTime(platform::calendar::kLastYear, 12, 31, 23, 59, 59);
 }
 
-std::int32_t stepTime(std::int32_t time, StepUnit unit, int direction, bool localTime) {
+CalendarTime stepTime(CalendarTime time, StepUnit unit, int direction, bool localTime) {
     const int d = direction < 0 ? -1 : 1;
     std::int64_t result = time;
     switch (unit) {
@@ -68,21 +64,21 @@ std::int32_t stepTime(std::int32_t time, StepUnit unit, int direction, bool loca
             int months = t.tm_year * 12 + t.tm_mon + (unit == StepUnit::Month ? d : 12 * d);
             t.tm_year = months / 12;
             t.tm_mon = months % 12;
-            t.tm_mday = std::min(t.tm_mday, daysInMonth(t.tm_year + 1900, t.tm_mon));
+            t.tm_mday = std::min(t.tm_mday,
+                                 platform::calendar::daysInMonth(t.tm_year + 1900, t.tm_mon + 1));
         }
         t.tm_isdst = -1;
         result = localTime ? std::mktime(&t) : timegm(&t);
         break;
     }
     }
-    return static_cast<std::int32_t>(
-        std::clamp<std::int64_t>(result, clockEarliest(), clockLatest()));
+    return std::clamp<CalendarTime>(result, clockEarliest(), clockLatest());
 }
 
 TrackingClock::TrackingClock(TimeSource source)
     : m_source(source ? std::move(source) : TimeSource(systemTime)), m_time(m_source()) {}
 
-void TrackingClock::setTime(std::int32_t time) {
+void TrackingClock::setTime(CalendarTime time) {
     m_time.store(std::clamp(time, clockEarliest(), clockLatest()));
 }
 
@@ -183,8 +179,8 @@ TrackingClock::Cycle TrackingClock::runCycle() {
                                     [](const ViewEntry& e) { return e.pending; });
         return cycle;
     }
-    const std::int32_t current = time();
-    const std::int32_t next =
+    const CalendarTime current = time();
+    const CalendarTime next =
         now == ClockMode::Fast ? std::min(current + kFastStepSeconds, clockLatest()) : m_source();
     if (next == current)
         return cycle;

@@ -20,26 +20,29 @@
 
 namespace tracking {
 
+// Calendar time: seconds since 1970, UTC.
+using CalendarTime = std::int64_t;
+
 // The computer's clock, as calendar time; tests give their own.
-using TimeSource = std::function<std::int32_t()>;
-std::int32_t systemTime();
+using TimeSource = std::function<CalendarTime()>;
+CalendarTime systemTime();
 
 enum class ClockMode { RealTime, Fast, Slip };
 
-// The clock keeps within 1 January 1980 00:00:00 and 31 December 2029 23:59:59
-// of local time.
-std::int32_t clockEarliest();
-std::int32_t clockLatest();
+// The clock keeps within the station's calendar: 1 January of its first year
+// 00:00:00 to 31 December of its last 23:59:59, local time.
+CalendarTime clockEarliest();
+CalendarTime clockLatest();
 
 // Units of the Time dialog's step buttons.
 enum class StepUnit { Hour, Minute, Second, Day, Month, Year };
 // One step up (+1) or down (-1) in the calendar shown (local time or UTC). A
 // month or year step keeps the day, reduced to the last day of a shorter month.
 // The result is held within the clock's limits.
-std::int32_t stepTime(std::int32_t time, StepUnit unit, int direction, bool localTime);
+CalendarTime stepTime(CalendarTime time, StepUnit unit, int direction, bool localTime);
 
 // Seconds the clock moves in each cycle of fast mode.
-constexpr std::int32_t kFastStepSeconds = 60;
+constexpr CalendarTime kFastStepSeconds = 60;
 // Cycles between two checks of the automatic reception (5 s).
 constexpr int kCheckCycles = 20;
 
@@ -47,9 +50,9 @@ class TrackingClock {
 public:
     explicit TrackingClock(TimeSource source);
 
-    std::int32_t time() const { return m_time.load(); }
-    void setTime(std::int32_t time);
-    std::int32_t computerTime() const { return m_source(); }
+    CalendarTime time() const { return m_time.load(); }
+    void setTime(CalendarTime time);
+    CalendarTime computerTime() const { return m_source(); }
 
     ClockMode mode() const { return static_cast<ClockMode>(m_mode.load()); }
     bool isRealTime() const { return mode() == ClockMode::RealTime; }
@@ -79,7 +82,7 @@ public:
     struct Cycle {
         int checkView = -1;               // send "check" to this view
         bool paused = false;              // send "paused" to the Time dialog
-        std::optional<std::int32_t> tick; // the new time, for the views and the dialog
+        std::optional<CalendarTime> tick; // the new time, for the views and the dialog
         std::vector<int> tickViews;       // views sent tick(0, time)
     };
     // One cycle: counts towards the check, and moves the clock by its mode.
@@ -92,7 +95,7 @@ private:
     };
 
     TimeSource m_source;
-    std::atomic<std::int32_t> m_time;
+    std::atomic<CalendarTime> m_time;
     std::atomic<int> m_mode{static_cast<int>(ClockMode::RealTime)};
     mutable std::mutex m_viewsLock;
     std::vector<ViewEntry> m_views;

@@ -66,11 +66,14 @@ TEST(GpsStatus, AFixBecomesTheGpsLocationAndTheBarSaysWhatHappenedToTheClock) {
     noFix.error = gps::GpsError::NoFix;
     app.gps()->showResult(noFix);
     EXPECT_EQ(bar->detail(), "No Fix");
+    noFix.sentences = 12;
+    app.gps()->showResult(noFix);
+    EXPECT_EQ(bar->detail(), "No Fix: no valid position in 12 sentences");
     EXPECT_EQ(app.settings().locations[6].latitude, -33.87);
     gps::GpsResult closed;
     closed.error = gps::GpsError::OpenFailed;
     app.gps()->showResult(closed);
-    EXPECT_EQ(bar->detail(), "No Fix");
+    EXPECT_EQ(bar->detail(), "No Fix: no valid position in 12 sentences");
     app.ExitInstance();
 }
 

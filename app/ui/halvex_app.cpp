@@ -250,7 +250,7 @@ void CHalvexApp::retuneForDoppler() {
         const int slot = SkorvalGetSatIndex(m_dopplerPass.satelliteName.toLatin1().constData());
         if (slot > 0)
             hz = audio::dopplerShiftedHz(m_dopplerNominalHz,
-                                         SkorvalGetRangeRate(slot, static_cast<std::int32_t>(now)));
+                                         SkorvalGetRangeRate(slot, static_cast<std::uint32_t>(now)));
     }
     tuning->set(hz);
 }
@@ -482,7 +482,9 @@ int CHalvexApp::ExitInstance() {
     m_started = false;
     if (m_gps)
         m_gps->stop();
-    // A picture being read is not saved.
+    // Closing the main window closed every document first, and a reception
+    // window's document ends its picture as it closes (kept or offered); what
+    // still runs here has no window left to hold a picture.
     if (m_geoReception)
         m_geoReception->StopReception();
     if (m_polarReception)

@@ -32,6 +32,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QListWidget>
+#include <QMap>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
@@ -337,13 +338,18 @@ void HalvexConfiguration::openLoadDialog() {
     auto* layout = new QVBoxLayout(&dialog);
     auto* list = new QListWidget(&dialog);
     list->setObjectName(QStringLiteral("configurations"));
-    QStringList names;
+    // ".CNF" in any case, as File > Open takes them: a configuration copied
+    // from elsewhere or saved by hand as ".cnf" is listed too. Each entry keeps
+    // its file's own name.
+    QMap<QString, QString> files;
     for (const QFileInfo& f : QDir(dir).entryInfoList(QDir::Files, QDir::Name)) {
-        if (f.suffix() == QLatin1String("CNF"))
-            names << f.completeBaseName();
+        if (isConfigurationPath(f.fileName()))
+            files.insert(f.completeBaseName(), f.fileName());
     }
-    names.sort();
-    list->addItems(names);
+    for (auto it = files.cbegin(); it != files.cend(); ++it) {
+        auto* item = new QListWidgetItem(it.key(), list);
+        item->setData(Qt::UserRole, it.value());
+    }
     if (list->count() > 0)
         list->setCurrentRow(0);
     layout->addWidget(list);
@@ -360,8 +366,7 @@ void HalvexConfiguration::openLoadDialog() {
         if (!list->currentItem())
             return;
         QFile f;
-        if (!platform::openRegularFile(dir + list->currentItem()->text() + QStringLiteral(".CNF"),
-                                       f))
+        if (!platform::openRegularFile(dir + list->currentItem()->data(Qt::UserRole).toString(), f))
             return;
         QStringList keys;
         for (const ConfigurationPair& p : readConfiguration(f).pairs) {
@@ -389,7 +394,7 @@ void HalvexConfiguration::openLoadDialog() {
     });
     if (dialog.exec() != QDialog::Accepted || !list->currentItem())
         return;
-    const QString path = dir + list->currentItem()->text() + QStringLiteral(".CNF");
+    const QString path = dir + list->currentItem()->data(Qt::UserRole).toString();
     m_app.settings().closeExisting = closeExisting->isChecked() ? 1 : 0;
     if (closeExisting->isChecked() && !frame->closeAllDocuments())
         return;

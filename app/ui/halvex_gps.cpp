@@ -37,7 +37,11 @@ std::optional<QString> gpsResultText(const gps::GpsResult& result) {
     case gps::GpsError::NoData:
         return QStringLiteral("No Data");
     case gps::GpsError::NoFix:
-        return QStringLiteral("No Fix");
+        // Why: a receiver without a fix sends its sentences with empty or
+        // void positions, one that speaks another protocol sends none.
+        return result.sentences > 0 ? QStringLiteral("No Fix: no valid position in %1 sentences")
+                                          .arg(result.sentences)
+                                    : QStringLiteral("No Fix");
     case gps::GpsError::OpenFailed:
         break;
     }

@@ -243,6 +243,58 @@ TEST_F(ReceptionFixture, SuspensionHandsTheCutPictureOverOnceAndClosingTheWindow
     EXPECT_LT(t.elapsed(), 6000);
 }
 
+// A picture whose carrier went away for a stretch is saved (marked incomplete)
+// but kept out of a sequence, which would show it as a half-black frame, unless
+// the sequence asks for incomplete frames.
+TEST_F(ReceptionFixture, AHalfSilentPictureStaysOutOfSequencesThatWantWholeOnes) {
+#ifndef KELMORTH_RXSIM
+    GTEST_SKIP() << "rxsim is not part of this build";
+#endif
+    const QByteArray halfSilent = kOnePicture + "silence at=1:30 length=0:50\n";
+    ASSERT_TRUE(startSimulator(halfSilent, 10));
+    rx->setSettings(settings());
+    ASSERT_TRUE(rx->startCommand(false));
+    int whole = 0, any = 0;
+    SequenceFeed wholeOnly;
+    wholeOnly.addPicture = [&](CHalvexDoc&) { ++whole; };
+    SequenceFeed incompleteToo;
+    incompleteToo.addPicture = [&](CHalvexDoc&) { ++any; };
+    incompleteToo.takesIncomplete = [] { return true; };
+    ASSERT_GE(rx->AddSequence(QStringLiteral("D2"), wholeOnly), 0);
+    ASSERT_GE(rx->AddSequence(QStringLiteral("D2"), incompleteToo), 0);
+    ASSERT_TRUE(waitFor([&] { return rx->completedPictures() == 1; }, 120000))
+        << texts.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(rx->lastPictureReport().startsWith("incomplete: rows "))
+        << rx->lastPictureReport().toStdString();
+    EXPECT_EQ(whole, 0);
+    EXPECT_EQ(any, 1);
+    rx->StopReception();
+}
+
+// Closing the window while Auto Save's picture is being read ends the picture
+// as a stop does: the part received is saved, its unread rows marked.
+TEST_F(ReceptionFixture, ClosingTheWindowMidPictureKeepsWhatAutoSaveWanted) {
+#ifndef KELMORTH_RXSIM
+    GTEST_SKIP() << "rxsim is not part of this build";
+#endif
+    ASSERT_TRUE(AutosaveSchedule::save({{QStringLiteral("d2"), kNoTime}}));
+    ASSERT_TRUE(startSimulator(kOnePicture, 10));
+    rx->setSettings(settings());
+    ASSERT_TRUE(rx->startCommand(true));
+    ASSERT_TRUE(waitFor([&] { return rx->lastState() == receiver::GeoState::ReadingImage; }, 30000))
+        << texts.join(QLatin1Char('|')).toStdString();
+    CHalvexDoc* live = rx->liveView()->document();
+    // A quarter into the picture (Meteosat is drawn from the bottom up).
+    ASSERT_TRUE(waitFor([&] { return live->GetPixel(420, 600) != 0; }, 30000));
+    frame->closeAllDocuments();
+    ASSERT_TRUE(waitFor([&] { return !rx->isRunning(); }, 10000));
+    const QString saved = QDir(station).filePath("D2   01-05-24 1145.DAT");
+    EXPECT_TRUE(QFileInfo::exists(saved));
+    EXPECT_EQ(rx->lastSavedPath(), saved);
+    EXPECT_TRUE(rx->lastPictureReport().startsWith("incomplete: rows "))
+        << rx->lastPictureReport().toStdString();
+}
+
 TEST_F(ReceptionFixture, WindowThreadHeldUpAcrossAPictureEndSavesEachUnderItsOwnName) {
 #ifndef KELMORTH_RXSIM
     GTEST_SKIP() << "rxsim is not part of this build";

@@ -77,7 +77,8 @@ AnimSettingsDialog::AnimSettingsDialog(anim::Sequence& sequence, const QString& 
     : QDialog(parent), m_sequence(sequence), m_new(newSequence), m_times(sequence.times()),
       m_offscreen(sequence.settings().renderOffscreen),
       m_keepInMemory(sequence.settings().keepInMemory),
-      m_ignoreDuplicates(sequence.settings().ignoreDupFrames) {
+      m_ignoreDuplicates(sequence.settings().ignoreDupFrames),
+      m_incompleteFrames(sequence.settings().incompleteFrames) {
     const anim::AnimSettings& s = sequence.settings();
     setWindowTitle(QStringLiteral("Animation Settings : ") + title);
     auto* form = new QFormLayout;
@@ -159,9 +160,12 @@ void AnimSettingsDialog::advanced() {
     auto* offscreen = new QCheckBox(QStringLiteral("Use Offscreen Buffer"));
     auto* memory = new QCheckBox(QStringLiteral("Keep Images In Memory if possible"));
     auto* duplicates = new QCheckBox(QStringLiteral("Ignore Duplicate Frames"));
+    auto* incomplete = new QCheckBox(QStringLiteral("Add Incomplete Frames"));
+    incomplete->setToolTip(QStringLiteral("Also add received pictures that lost rows to a fade"));
     offscreen->setChecked(m_offscreen);
     memory->setChecked(m_keepInMemory);
     duplicates->setChecked(m_ignoreDuplicates);
+    incomplete->setChecked(m_incompleteFrames);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
@@ -169,12 +173,14 @@ void AnimSettingsDialog::advanced() {
     layout->addWidget(offscreen);
     layout->addWidget(memory);
     layout->addWidget(duplicates);
+    layout->addWidget(incomplete);
     layout->addWidget(buttons);
     if (dialog.exec() != QDialog::Accepted)
         return;
     m_offscreen = offscreen->isChecked();
     m_keepInMemory = memory->isChecked();
     m_ignoreDuplicates = duplicates->isChecked();
+    m_incompleteFrames = incomplete->isChecked();
 }
 
 void AnimSettingsDialog::accept() {
@@ -199,6 +205,7 @@ void AnimSettingsDialog::apply() {
     s.keepInMemory = m_keepInMemory;
     s.renderOffscreen = m_offscreen;
     s.ignoreDupFrames = m_ignoreDuplicates;
+    s.incompleteFrames = m_incompleteFrames;
     const auto maximum = static_cast<unsigned>(m_maxLength->value());
     if (maximum != s.maxImages && !m_sequence.setMaximum(maximum))
         QMessageBox::warning(this, windowTitle(),

@@ -47,6 +47,7 @@ private:
     bool m_offscreen;
     bool m_keepInMemory;
     bool m_ignoreDuplicates;
+    bool m_incompleteFrames;
     QComboBox* m_imageName;
     QLineEdit* m_saveName;
     QSpinBox* m_maxLength;

@@ -291,8 +291,7 @@ void CGeoReception::readingStarted() {
     }
 }
 
-// Colour reception shows land through the channel's palette; a mask without
-// its palette would show land as a brighter picture: both or neither.
+// Colour reception shows land through the channel's palette.
 void CGeoReception::loadPalette() {
     if (!m_core.overlay())
         return;
@@ -310,10 +309,33 @@ void CGeoReception::loadPalette() {
     case ColourChannel::None:
         break;
     }
-    if (!m_liveView || !m_liveView->colours().loadPalette(palette))
+    if (!m_liveView) {
         m_core.dropOverlay();
-    if (!m_core.overlay() && m_liveView)
-        m_liveView->colours().resetToGrey();
+        return;
+    }
+    if (m_liveView->colours().loadPalette(palette))
+        return;
+    // The palette is missing: the mask is kept (it is burnt into the saved
+    // picture as the user asked), shown with plain land colours, and the
+    // missing file is named so it can be put back.
+    m_liveView->colours().copyTable(landMaskColours());
+    status(QStringLiteral("Palette %1 not found: land overlay kept, shown without it")
+               .arg(palette.isEmpty() ? QStringLiteral("(none chosen)") : palette));
+}
+
+// The overlay coding keeps the picture's value halved in the low seven bits
+// and the land bit in the top one: grey for the sea and a green tint for land.
+CColourTable CGeoReception::landMaskColours() {
+    CColourTable table;
+    for (int i = 0; i < 256; ++i) {
+        const int grey = (i & 0x7F) * 2 + 1;
+        if (i & 0x80)
+            table.setColour(i, grey * 3 / 4, grey, grey * 3 / 4);
+        else
+            table.setColour(i, grey, grey, grey);
+    }
+    table.setColourOn(true);
+    return table;
 }
 
 void CGeoReception::pictureFinished(const GeoPictureDone& done) {
@@ -339,6 +361,10 @@ void CGeoReception::pictureFinished(const GeoPictureDone& done) {
     for (Slot& slot : m_slots) {
         if (!slot.inUse || !slot.feed.addPicture ||
             !sequenceWants(slot.feed.wantsMinute, slot.pattern, done.name, done.startMinute))
+            continue;
+        // A picture with rows lost to a fade would show as a half-black frame.
+        if (!done.finished.complete() &&
+            !(slot.feed.takesIncomplete && slot.feed.takesIncomplete()))
             continue;
         status(QStringLiteral("Saving Image : %1").arg(done.name));
         slot.feed.addPicture(*live);

@@ -42,6 +42,9 @@ struct SequenceFeed {
     std::function<bool(int minute)> wantsMinute;
     // Adds the finished picture (the live document, before it is handed on).
     std::function<void(CHalvexDoc& picture)> addPicture;
+    // The sequence takes pictures with rows lost to a fade as well; unset or
+    // false, only whole ones.
+    std::function<bool()> takesIncomplete;
 };
 
 // Owned by the application; user-interface thread only.
@@ -133,6 +136,7 @@ private:
     void readingStarted();
     void pictureFinished(const GeoPictureDone& done);
     void loadPalette();
+    static CColourTable landMaskColours();
     void failed(int messageId);
     void windowsStopped();
     void liveViewGone();

@@ -362,6 +362,7 @@ void CHalvexAnimView::registerReception() {
         if (doc)
             doc->addReceivedImage(picture.picture());
     };
+    feed.takesIncomplete = [doc] { return doc && doc->settings().incompleteFrames; };
     m_receptionSlot =
         reception->AddSequence(QString::fromStdString(m_document->settings().imageName), feed);
 }

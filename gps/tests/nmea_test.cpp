@@ -59,9 +59,15 @@ const Case kCases[] = {
      nullptr},
     {"$GPGLL,5209.60,X,00033.00,W,123456.00,A*0F", true, std::nullopt, 0.55, "12:34:56.000",
      nullptr},
-    // Line faults: a wrong checksum, a sentence cut short, no checksum at all.
+    // Receivers that send no checksum: read whole.
+    {"$GPGLL,5209.60,N,00033.00,W,123456.00,A", true, 52.16, 0.55, "12:34:56.000", nullptr},
+    {"$GPRMC,123456.00,A,5209.60,N,00033.00,W,0.0,0.0,140524,,", true, 52.16, 0.55, "12:34:56.000",
+     "2024-05-14"},
+    // Line faults: a wrong checksum, sentences cut short without a checksum, a
+    // checksum cut short.
     {"$GPGLL,5209.60,N,00033.00,W,123456.00,A*18", false, {}, {}, nullptr, nullptr},
     {"$GPGLL,5209.60,N,00033.00,W,1234", false, {}, {}, nullptr, nullptr},
+    {"$GPRMC,123456.00,A,5209.60,N,00033.00,W,0.0,0.0,1405", false, {}, {}, nullptr, nullptr},
     {"$GPGLL,5209.60,N,00033.00,W,123456.00,A*1", false, {}, {}, nullptr, nullptr},
     {"$GPGSV,3,1,11,03,03,111,00,04,15,270,00,06,01,010,00,13,06,292,00*74",
      false,

@@ -344,7 +344,18 @@ TEST_F(InstallInterpreterTest, ProgramGroupItemsAreDesktopEntries) {
     const QByteArray entry = read(group + QStringLiteral("/Kelmorth Halvex.desktop"));
     const QByteArray program = at(QStringLiteral("my suite/bin/halvex")).toUtf8();
     EXPECT_TRUE(entry.contains("\nName=Kelmorth Halvex\n")) << entry.constData();
-    EXPECT_TRUE(entry.contains("\nExec=\"" + program + "\"\n")) << entry.constData();
+    // halvex opens its documents from a file manager: the entry passes the file
+    // and names the types, whose definitions go into the user's MIME database.
+    EXPECT_TRUE(entry.contains("\nExec=\"" + program + "\" %f\n")) << entry.constData();
+    EXPECT_TRUE(
+        entry.contains("\nMimeType=application/x-kelmorth-image;application/x-kelmorth-"
+                       "polar;application/x-kelmorth-track;application/x-kelmorth-config;\n"))
+        << entry.constData();
+    const QByteArray types =
+        read(QDir::cleanPath(apps() + QStringLiteral("/../mime/packages/kelmorth-documents.xml")));
+    for (const char* glob : {"*.dat", "*.noa", "*.trk", "*.cnf"})
+        EXPECT_TRUE(types.contains(glob)) << glob;
+    EXPECT_FALSE(read(group + QStringLiteral("/Escape.desktop")).contains("MimeType="));
     EXPECT_TRUE(entry.contains("\nPath=" + at(QStringLiteral("my suite")).toUtf8() + "\n"));
     EXPECT_EQ(installer::execArgument(QStringLiteral("/opt/a$b\\c 100%")),
               QStringLiteral("\"/opt/a\\$b\\\\c 100%%\""));

@@ -31,6 +31,7 @@ void ChildFrame::closeEvent(QCloseEvent* event) {
     if (m_document && frame) {
         const bool lastView = frame->viewsOf(m_document).size() <= 1;
         if (lastView) {
+            emit m_document->closing();
             if (!m_document->saveModified(this)) {
                 event->ignore();
                 return;

@@ -61,6 +61,11 @@ signals:
     void contentsChanged();
     // Emitted after a successful save under a new path, for the recent-file list.
     void savedAs(const QString& path);
+    // The last window of the document is closing (by the user, or because the
+    // program quits), before the document is asked whether to save: work that
+    // fills the document (a reception) ends here, so that what it gathered is
+    // kept or offered rather than lost.
+    void closing();
 
 private:
     QString m_path;

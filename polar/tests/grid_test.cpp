@@ -186,7 +186,6 @@ TEST(PolarGrid, RefusesWhatCannotBeGriddedWithAReason) {
         {"no elements", [](PolarPicture& p) { p.clearElements(); }},
         {"okean", [](PolarPicture& p) { p.setSatelliteType(kOkean); }},
         {"time zero", [](PolarPicture& p) { p.setFirstLineTime(0); }},
-        {"epoch far", [](PolarPicture& p) { p.setFirstLineTime(kNoon + 90LL * 86400); }},
         {"eccentricity",
          [](PolarPicture& p) {
              auto e = noaa19();
@@ -228,6 +227,24 @@ TEST(PolarGrid, RefusesWhatCannotBeGriddedWithAReason) {
         for (const GridPoint& p : g.table.points)
             EXPECT_LT(std::abs(p.x) + std::abs(p.line), 3000000);
     }
+}
+
+TEST(PolarGrid, ElementsFarFromThePictureStillGridAndSaySo) {
+    // An archived picture gridded with a set loaded 400 days later, and one
+    // whose set is 400 days older than the pass.
+    for (const long long shiftDays : {-400LL, 400LL}) {
+        const auto pic = picture(kNoaa, noaa19(), kNoon + shiftDays * 86400);
+        const GridCalculation g = calculateGrid(*pic);
+        ASSERT_TRUE(g.ok()) << g.refusal.toStdString();
+        EXPECT_TRUE(g.frame.calculated);
+        EXPECT_NEAR(g.epochDistanceDays, -static_cast<double>(shiftDays), 1.0);
+        const QString said = epochDistanceText(g.epochDistanceDays);
+        EXPECT_TRUE(said.contains(QStringLiteral("400 days"))) << said.toStdString();
+        EXPECT_TRUE(
+            said.contains(shiftDays > 0 ? QStringLiteral("before") : QStringLiteral("after")))
+            << said.toStdString();
+    }
+    EXPECT_EQ(epochDistanceText(0.3), QStringLiteral("Grid from elements of the picture's day"));
 }
 
 QByteArray mapOf(std::initializer_list<int> values) {

@@ -11,6 +11,7 @@
 #include "polar/ui/polar_reception.h"
 
 #include "platform/station_clock.h"
+#include "platform/ui/framework_messages.h"
 #include "platform/ui/mdi_frame.h"
 #include "platform/ui/message_box.h"
 
@@ -220,9 +221,44 @@ TEST_F(PolarReceptionTest, SimulatorKilledMidPassAndWindowClosed) {
     EXPECT_TRUE(rx->isRunning());
     // Closing the live window stops the reception and its worker.
     frame->mdiArea()->closeAllSubWindows();
-    ASSERT_TRUE(waitFor([&] { return !rx->isRunning(); }, 10000));
+    ASSERT_TRUE(waitFor([&] { return !rx->isRunning() && !rx->liveView(); }, 10000));
     EXPECT_EQ(rx->polarState(), PolarState::Ended);
     EXPECT_EQ(rx->liveView(), nullptr);
+}
+
+// Closing the live window in the middle of a pass (as quitting does, which
+// closes every window) ends the picture as Cancel does: a picture marked for
+// saving (as every Auto Save picture is saved) is written, any other is left to
+// the window's question whether to save it.
+TEST_F(PolarReceptionTest, ClosingTheWindowMidPassKeepsThePicture) {
+#ifndef KELMORTH_RXSIM
+    GTEST_SKIP() << "rxsim is not part of this build";
+#endif
+    for (const bool marked : {true, false}) {
+        SCOPED_TRACE(marked ? "marked" : "not marked");
+        g_messages.clear();
+        ASSERT_TRUE(startSimulator(kPass, 10));
+        rx->setSettings(settings());
+        ASSERT_TRUE(rx->startCommand());
+        ASSERT_TRUE(waitFor([&] { return rx->core().lineCount() > 20; }, 60000))
+            << texts.join('|').toStdString();
+        if (marked)
+            rx->ToggleSaveMark();
+        frame->mdiArea()->closeAllSubWindows();
+        ASSERT_TRUE(waitFor([&] { return !rx->isRunning() && !rx->liveView(); }, 10000));
+        if (marked) {
+            ASSERT_TRUE(rx->core().saved());
+            PolarPicture back(kMeteor);
+            ASSERT_TRUE(readNoaFile(rx->core().lastSavedPath(), back));
+            EXPECT_GT(back.lineCount(), 20);
+            EXPECT_TRUE(g_messages.isEmpty());
+        } else {
+            // Offered: the window asked whether to save the received picture.
+            EXPECT_EQ(g_messages, QList<int>{platform::fwmsg::kAskToSave});
+        }
+        rxsim.kill();
+        rxsim.waitForFinished(5000);
+    }
 }
 
 TEST_F(PolarReceptionTest, NoDevicePresentStopsWithMessage1027) {

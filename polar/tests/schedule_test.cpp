@@ -2,6 +2,7 @@
 // over the clock, the choice of the next automatic pass, and the record and
 // deletion of saved pictures.
 
+#include "platform/calendar.h"
 #include "polar/polar_autosave.h"
 #include "polar/polar_schedule.h"
 #include "polar/polar_scheduler.h"
@@ -45,6 +46,18 @@ TEST(PolarScheduleFile, RoundTripKeepsEntriesAndTakesSyncVariantFromSettings) {
     EXPECT_EQ(out[2].syncVariant, 1); // from OkeanSyncStripes
 }
 
+TEST(PolarScheduleFile, EntriesOfLaterYearsKeepTheirTimes) {
+    // 2035, and 2070 whose seconds no longer fit a signed 32-bit field.
+    const long long in2035 = platform::calendar::utcCalendarTime(2035, 6, 1, 9, 30);
+    const long long in2070 = platform::calendar::utcCalendarTime(2070, 1, 2, 3, 4);
+    const auto out =
+        PolarScheduleFile::parse(PolarScheduleFile::format({entryAt(in2035), entryAt(in2070)}), {});
+    ASSERT_EQ(out.size(), 2u);
+    EXPECT_EQ(out[0].time, in2035);
+    EXPECT_EQ(out[1].time, in2070);
+    EXPECT_EQ(scheduleDateText(in2035, false), QStringLiteral("1/06/2035"));
+}
+
 TEST(PolarScheduleFile, NeverReadsOrWritesBeyondHundredEntries) {
     std::vector<PolarScheduleEntry> many(130, entryAt(kT));
     const QByteArray written = PolarScheduleFile::format(many);
@@ -85,7 +98,11 @@ TEST(PolarScheduleFile, DateAndTimeFieldsReadAsTheDialogTakesThem) {
         {"14/12/2026", "930", 9 * 3600 + 30 * 60},
         {"14/12/2026", "25:00", -1},
         {"14/12/2026", "12:60", -1},
-        {"14/12/2030", "12:00", -1},
+        {"14/12/2035", "12:00", 12 * 3600 + 3287 * 86400},
+        {"14/12/35", "12:00", 12 * 3600 + 3287 * 86400}, // two digits: 2035, not 1935
+        {"31/12/2079", "0:00", 19375 * 86400},
+        {"1/1/2080", "0:00", -1},
+        {"30/2/2028", "12:00", -1},
         {"", "12:00", -1},
         {"14/12/2026", "x12", -1},
     };

@@ -22,6 +22,7 @@
 
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QStatusBar>
 
 #include <algorithm>
 #include <atomic>
@@ -252,6 +253,8 @@ bool CHalvexNOAADoc::calculateGrid() {
     m_grid = grid;
     emit gridChanged();
     updateAllViews();
+    if (platform::MdiFrame* frame = platform::MdiFrame::instance())
+        frame->statusBar()->showMessage(polar::epochDistanceText(grid.epochDistanceDays));
     return true;
 }
 

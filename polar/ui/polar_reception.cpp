@@ -3,6 +3,7 @@
 #include "halvex_noaa_doc.h"
 #include "halvex_noaa_view.h"
 
+#include "platform/calendar.h"
 #include "platform/halvex_messages.h"
 #include "platform/station_clock.h"
 #include "platform/ui/mdi_frame.h"
@@ -176,6 +177,8 @@ void CPolarReception::StartReception(CHalvexNOAAView* liveView) {
     connect(liveView, &QObject::destroyed, this, &CPolarReception::liveViewGone,
             Qt::UniqueConnection);
     connect(doc, &QObject::destroyed, this, &CPolarReception::liveViewGone, Qt::UniqueConnection);
+    connect(doc, &platform::Document::closing, this, &CPolarReception::documentClosing,
+            Qt::UniqueConnection);
     if (m_host.showStatusBar)
         m_host.showStatusBar(true);
     liveView->setReceiving(true);
@@ -240,6 +243,18 @@ void CPolarReception::noData() {
         halvex::msg::kNoDataPresent);
 }
 
+void CPolarReception::documentClosing() {
+    if (!m_core.running() || !m_liveView)
+        return;
+    CHalvexNOAADoc* doc = m_liveView->document();
+    // Ended as Cancel ends it: an autosave reception, or a picture marked for
+    // saving, is saved here; any other picture worth saving is left modified so
+    // that the closing window offers it.
+    StopReception();
+    if (!m_core.saved() && m_core.lineCount() > PolarReceptionCore::kMinSavedLines)
+        doc->setModified(true);
+}
+
 void CPolarReception::liveViewGone() {
     const bool wasRunning = m_core.running();
     m_liveView = nullptr;
@@ -266,7 +281,7 @@ void CPolarReception::Poll() {
     if (m_scheduler->automatic() && m_ticks++ % 20 == 0 && m_autoOptions) {
         if (const std::optional<AutoOptions> options = m_autoOptions()) {
             const auto entry = chooseNextPass(*options, now, [](int slot, long long t, double el) {
-                return SkorvalGetNextPass(slot, static_cast<std::int32_t>(t), el, 1);
+                return SkorvalGetNextPass(slot, platform::calendar::toWire32(t), el, 1);
             });
             if (entry && m_core.state() == PolarState::AutosaveWaiting)
                 m_scheduled->offer(*entry, m_settings.displayLocalTime);

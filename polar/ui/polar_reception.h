@@ -103,6 +103,7 @@ private:
     void pictureEnded(bool stopping);
     void noData();
     void liveViewGone();
+    void documentClosing();
     // The window side of a reception that has ended.
     void ended();
 

@@ -9,7 +9,11 @@
  * reported by results (0, -1 or an empty record).
  *
  * Times are calendar times (seconds since 1 January 1970, UTC, 32 bits) or
- * system-time records in UTC. Longitudes are positive towards the west.
+ * system-time records in UTC. A calendar time's 32 bits are unsigned: the bytes
+ * of every time before 2038 are those a signed field would hold, and the field
+ * reaches February 2106 where a signed one would wrap in January 2038. Hosts
+ * built when the field was signed read the same bytes until 2038.
+ * Longitudes are positive towards the west.
  *
  * Environment variables read when the library first starts:
  *   KELMORTH_HOME          the station directory that holds TRACK.SAT, URLLIST.TXT
@@ -27,31 +31,42 @@ extern "C" {
 #endif
 
 /* One slot of the element table; also the block SkorvalGetSatData copies out.
- * Little-endian, 88 bytes; the offsets are part of the interface. */
+ * Little-endian, 88 bytes; the offsets are part of the interface.
+ *
+ * Catalogue numbers run to 999 999 999. A number up to 65535 stands at offset
+ * 10, where every reader has always looked, and the four bytes at 26 are zero.
+ * A larger number cannot stand there: offset 10 then holds 0 (no real
+ * satellite, so older readers match nothing to it) and offsets 26..29 hold the
+ * full number as a little-endian 32-bit value. The full number is the one at
+ * 26 when that is not zero, else the one at 10. TRACK.SAT's 80-byte records
+ * have no room for it: a file holding such a number carries, after its 64
+ * records, 64 little-endian 32-bit full numbers (0 for the others); readers of
+ * the records alone read the first 5120 bytes as before. */
 typedef struct SatElements {
-    char name[10];              /*  0 NUL-terminated */
-    uint16_t catalogueNumber;   /* 10 1..65535 for a real satellite */
-    int16_t epochYear;          /* 12 two digits, -1 marks an empty slot */
-    uint8_t reserved1[2];       /* 14 zero */
-    double epochDay;            /* 16 day of year with fraction, 1.0 = 1 January 00:00 */
-    uint16_t elementSet;        /* 24 0 when unknown */
-    uint8_t reserved2[6];       /* 26 zero */
-    double inclinationDeg;      /* 32 */
-    double ascendingNodeDeg;    /* 40 right ascension of the ascending node */
-    double eccentricity;        /* 48 */
-    double argPerigeeDeg;       /* 56 */
-    double meanAnomalyDeg;      /* 64 at epoch */
-    double meanMotionRevPerDay; /* 72 */
-    double decayRevPerDay2;     /* 80 change of mean motion */
+    char name[10];                  /*  0 NUL-terminated */
+    uint16_t catalogueNumber;       /* 10 1..65535, or 0 with the full number at 26 */
+    int16_t epochYear;              /* 12 two digits, -1 marks an empty slot */
+    uint8_t reserved1[2];           /* 14 zero */
+    double epochDay;                /* 16 day of year with fraction, 1.0 = 1 January 00:00 */
+    uint16_t elementSet;            /* 24 0 when unknown */
+    uint8_t fullCatalogueNumber[4]; /* 26 little-endian; 0 when offset 10 holds the number */
+    uint8_t reserved2[2];           /* 30 zero */
+    double inclinationDeg;          /* 32 */
+    double ascendingNodeDeg;        /* 40 right ascension of the ascending node */
+    double eccentricity;            /* 48 */
+    double argPerigeeDeg;           /* 56 */
+    double meanAnomalyDeg;          /* 64 at epoch */
+    double meanMotionRevPerDay;     /* 72 */
+    double decayRevPerDay2;         /* 80 change of mean motion */
 } SatElements;
 
 /* Result of a pass search, 48 bytes. When no pass was found within the 7-day
  * horizon, rise and set lie 604800 seconds or more apart. */
 typedef struct PassInfo {
-    int32_t riseTime;       /*  0 calendar time */
-    int32_t setTime;        /*  4 */
-    int32_t startTime;      /*  8 reaches the minimum elevation (the rise without one) */
-    int32_t endTime;        /* 12 falls below the minimum elevation (the set without one) */
+    uint32_t riseTime;      /*  0 calendar time */
+    uint32_t setTime;       /*  4 */
+    uint32_t startTime;     /*  8 reaches the minimum elevation (the rise without one) */
+    uint32_t endTime;       /* 12 falls below the minimum elevation (the set without one) */
     double maxElevationDeg; /* 16 */
     double riseAzimuthDeg;  /* 24 */
     double setAzimuthDeg;   /* 32 */
@@ -156,7 +171,7 @@ enum {
 int SkorvalInitializeWindow(uint32_t displayFlags);
 int SkorvalCloseWindow(int windowSlot);
 void SkorvalDrawTrackWindow(int windowSlot, uint32_t displayFlags, SkorvalSurface* target,
-                            int32_t time, const int satelliteSlots[6], const SkorvalRect* rect);
+                            uint32_t time, const int satelliteSlots[6], const SkorvalRect* rect);
 void SkorvalReloadMap(int windowSlot, uint32_t displayFlags);
 int SkorvalGetWindowHeight(uint32_t displayFlags);
 
@@ -175,17 +190,17 @@ int SkorvalDelSatellite(void);
 void SkorvalExportElements(int amsat);
 
 /* Positions and passes. */
-LookAngles SkorvalGetSatPosition(int satelliteSlot, int32_t time);
+LookAngles SkorvalGetSatPosition(int satelliteSlot, uint32_t time);
 LookAngles SkorvalGetSatPosSys(int satelliteSlot, SkorvalSystemTime utc);
 LookAngles SkorvalGetSatPosLoc(int satelliteSlot, double latitudeDeg, double westLongitudeDeg,
                                SkorvalSystemTime utc);
-PassInfo SkorvalGetNextPass(int satelliteSlot, int32_t time, double minElevationDeg,
+PassInfo SkorvalGetNextPass(int satelliteSlot, uint32_t time, double minElevationDeg,
                             int inProgress);
 /* How fast the satellite's distance from the observer grows at a calendar time,
  * km/s (negative while it comes nearer); 0 for an unknown slot. A receiver
  * hears the satellite's f0 at f0 * (1 - rate / 299792.458). */
-double SkorvalGetRangeRate(int satelliteSlot, int32_t time);
-int32_t SkorvalGetRiseTime(int satelliteSlot);
+double SkorvalGetRangeRate(int satelliteSlot, uint32_t time);
+uint32_t SkorvalGetRiseTime(int satelliteSlot);
 
 #ifdef __cplusplus
 } /* extern "C" */

@@ -1,5 +1,6 @@
 #include "skorval/amsat_format.h"
 #include "skorval/database_actions.h"
+#include "skorval/omm_format.h"
 #include "skorval/two_line_format.h"
 #include "test_support.h"
 
@@ -240,6 +241,165 @@ TEST(ElementWriters, TwoLineLinesAre69CharactersAndReadBack) {
     EXPECT_EQ(back.elementSet, a.elementSet);
     EXPECT_EQ(library->database().slot(2).epochYear, 0);
     EXPECT_DOUBLE_EQ(library->database().slot(2).epochDay, 5.25);
+}
+
+// --- today's element sets: OMM and Alpha-5 ----------------------------------------
+
+// NOAA 19 as the 2021 two-line set above, and one satellite numbered past both
+// 65535 and the five two-line columns, in each of the three OMM forms.
+const char* const kOmmXml = R"(<?xml version="1.0" encoding="UTF-8"?>
+<ndm xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance">
+<omm id="CCSDS_OMM_VERS" version="2.0"><header><CREATION_DATE/><ORIGINATOR/></header>
+<body><segment><metadata><OBJECT_NAME>NOAA 19</OBJECT_NAME><OBJECT_ID>2009-005A</OBJECT_ID>
+<CENTER_NAME>EARTH</CENTER_NAME><REF_FRAME>TEME</REF_FRAME><TIME_SYSTEM>UTC</TIME_SYSTEM>
+<MEAN_ELEMENT_THEORY>SGP4</MEAN_ELEMENT_THEORY></metadata>
+<data><meanElements><EPOCH>2021-01-24T02:43:02.039520</EPOCH><MEAN_MOTION>14.12449631</MEAN_MOTION>
+<ECCENTRICITY>.0014063</ECCENTRICITY><INCLINATION>99.1927</INCLINATION>
+<RA_OF_ASC_NODE>41.1717</RA_OF_ASC_NODE><ARG_OF_PERICENTER>173.6595</ARG_OF_PERICENTER>
+<MEAN_ANOMALY>186.4756</MEAN_ANOMALY></meanElements>
+<tleParameters><EPHEMERIS_TYPE>0</EPHEMERIS_TYPE><CLASSIFICATION_TYPE>U</CLASSIFICATION_TYPE>
+<NORAD_CAT_ID>33591</NORAD_CAT_ID><ELEMENT_SET_NO>999</ELEMENT_SET_NO>
+<REV_AT_EPOCH>61654</REV_AT_EPOCH><BSTAR>.50836E-4</BSTAR><MEAN_MOTION_DOT>4.7E-7</MEAN_MOTION_DOT>
+<MEAN_MOTION_DDOT>0</MEAN_MOTION_DDOT></tleParameters></data></segment></body></omm>
+<omm id="CCSDS_OMM_VERS" version="2.0"><body><segment><metadata><OBJECT_NAME>NEW ONE</OBJECT_NAME>
+</metadata><data><meanElements><EPOCH>2026-03-22T12:00:00</EPOCH><MEAN_MOTION>14.2</MEAN_MOTION>
+<ECCENTRICITY>0.0002</ECCENTRICITY><INCLINATION>98.7</INCLINATION><RA_OF_ASC_NODE>10</RA_OF_ASC_NODE>
+<ARG_OF_PERICENTER>20</ARG_OF_PERICENTER><MEAN_ANOMALY>30</MEAN_ANOMALY></meanElements>
+<tleParameters><NORAD_CAT_ID>400123</NORAD_CAT_ID></tleParameters></data></segment></body></omm>
+</ndm>
+)";
+
+const char* const kOmmJson =
+    R"([{"OBJECT_NAME":"NOAA 19","EPOCH":"2021-01-24T02:43:02.039520","MEAN_MOTION":14.12449631,)"
+    R"("ECCENTRICITY":0.0014063,"INCLINATION":99.1927,"RA_OF_ASC_NODE":41.1717,)"
+    R"("ARG_OF_PERICENTER":173.6595,"MEAN_ANOMALY":186.4756,"NORAD_CAT_ID":33591,)"
+    R"("ELEMENT_SET_NO":999,"MEAN_MOTION_DOT":4.7e-7},)"
+    R"({"OBJECT_NAME":"NEW ONE","EPOCH":"2026-03-22T12:00:00","MEAN_MOTION":"14.2",)"
+    R"("ECCENTRICITY":"0.0002","INCLINATION":"98.7","RA_OF_ASC_NODE":"10",)"
+    R"("ARG_OF_PERICENTER":"20","MEAN_ANOMALY":"30","NORAD_CAT_ID":"400123"}])";
+
+const char* const kOmmCsv =
+    "OBJECT_NAME,OBJECT_ID,EPOCH,MEAN_MOTION,ECCENTRICITY,INCLINATION,RA_OF_ASC_NODE,"
+    "ARG_OF_PERICENTER,MEAN_ANOMALY,EPHEMERIS_TYPE,CLASSIFICATION_TYPE,NORAD_CAT_ID,"
+    "ELEMENT_SET_NO,REV_AT_EPOCH,BSTAR,MEAN_MOTION_DOT,MEAN_MOTION_DDOT\r\n"
+    "NOAA 19,2009-005A,2021-01-24T02:43:02.039520,14.12449631,.0014063,99.1927,41.1717,"
+    "173.6595,186.4756,0,U,33591,999,61654,.50836E-4,4.7E-7,0\r\n"
+    "\"NEW, ONE\",2026-999A,2026-03-22T12:00:00,14.2,0.0002,98.7,10,20,30,0,U,400123,1,1,0,0,0\r\n";
+
+class OmmImportTest : public ImportTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(OmmImportTest, EveryFormFillsTheSlotsOfItsNumbersAndTrackSatKeepsThem) {
+    // NOAA 19 (twice, with TWIN) and a satellite numbered 400123, which neither the
+    // 16-bit field nor the two-line columns can hold.
+    SatElements newer = makeRecord("NEW ONE", 400123);
+    newer.epochYear = 20;
+    ASSERT_EQ(library->database().add(newer), AddOutcome::Added);
+    ASSERT_TRUE(detectOmm(GetParam()));
+    EXPECT_EQ(import(GetParam(), ElementFormat::TwoLine), 3); // chosen by content
+    for (int i : {1, 3}) {
+        const SatElements e = slot(i);
+        EXPECT_EQ(catalogueNumber(e), 33591u);
+        EXPECT_EQ(e.epochYear, 21);
+        EXPECT_NEAR(e.epochDay, 24.11321805, 1e-8);
+        EXPECT_EQ(e.elementSet, 999);
+        EXPECT_DOUBLE_EQ(e.inclinationDeg, 99.1927);
+        EXPECT_DOUBLE_EQ(e.eccentricity, 0.0014063);
+        EXPECT_DOUBLE_EQ(e.meanMotionRevPerDay, 14.12449631);
+        EXPECT_DOUBLE_EQ(e.decayRevPerDay2, 4.7e-7);
+    }
+    const int at = library->database().index("NEW ONE");
+    ASSERT_GT(at, 0);
+    EXPECT_EQ(slot(at).epochYear, 26);
+    EXPECT_DOUBLE_EQ(slot(at).epochDay, 81.5);
+
+    // Through TRACK.SAT: the records keep their 80 bytes, the field older readers
+    // use holds 0, and the full number comes back from the block after them.
+    const std::string bytes = readFile(station.filePath("TRACK.SAT"));
+    ASSERT_EQ(bytes.size(), kTrackSatBytes + kCatalogueBlockBytes);
+    const std::size_t record = static_cast<std::size_t>(at - 1) * kFileRecordBytes;
+    EXPECT_EQ(bytes[record + 10], 0);
+    EXPECT_EQ(bytes[record + 11], 0);
+    library.reset();
+    auto reopened = station.openLibrary(kTime);
+    EXPECT_EQ(catalogueNumber(reopened->database().slot(at)), 400123u);
+    EXPECT_EQ(catalogueNumber(reopened->database().slot(1)), 33591u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, OmmImportTest, ::testing::Values(kOmmXml, kOmmJson, kOmmCsv),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.index == 0   ? "Xml"
+                                                : info.index == 1 ? "Json"
+                                                                  : "Csv");
+                         });
+
+TEST_F(ImportTest, OmmSetWithAMissingOrBadFieldIsRefusedByName) {
+    const struct {
+        const char* text;
+        const char* line;
+    } cases[] = {
+        {R"([{"OBJECT_NAME":"NOAA 19","EPOCH":"2021-01-24T02:43:01","ECCENTRICITY":0.001,)"
+         R"("INCLINATION":99,"RA_OF_ASC_NODE":41,"ARG_OF_PERICENTER":173,"MEAN_ANOMALY":186,)"
+         R"("NORAD_CAT_ID":33591}])",
+         " OMM : NOAA 19 : missing field MEAN_MOTION\n"},
+        {R"([{"OBJECT_NAME":"NOAA 19","EPOCH":"yesterday","MEAN_MOTION":14.1,"ECCENTRICITY":0.001,)"
+         R"("INCLINATION":99,"RA_OF_ASC_NODE":41,"ARG_OF_PERICENTER":173,"MEAN_ANOMALY":186,)"
+         R"("NORAD_CAT_ID":33591}])",
+         " OMM : NOAA 19 : unreadable field EPOCH\n"},
+        {"<ndm><omm><OBJECT_NAME>NOAA 19</OBJECT_NAME><EPOCH>2021-01-24T02:43:01</EPOCH>"
+         "<MEAN_MOTION>14.1</MEAN_MOTION><ECCENTRICITY>1.5</ECCENTRICITY><INCLINATION>99"
+         "</INCLINATION><RA_OF_ASC_NODE>41</RA_OF_ASC_NODE><ARG_OF_PERICENTER>173"
+         "</ARG_OF_PERICENTER><MEAN_ANOMALY>186</MEAN_ANOMALY><NORAD_CAT_ID>33591</NORAD_CAT_ID>"
+         "</omm></ndm>",
+         " OMM : NOAA 19 : unreadable field ECCENTRICITY\n"},
+        {"NORAD_CAT_ID,EPOCH,MEAN_MOTION\n33591,2021-01-24T02:43:01,14.1\n",
+         " OMM : set 1 : missing field ECCENTRICITY\n"},
+    };
+    const SatElements before = slot(1);
+    for (const auto& c : cases) {
+        progress.lines.clear();
+        EXPECT_EQ(import(c.text, ElementFormat::Omm), 0) << c.line;
+        EXPECT_EQ(progress.lines, std::vector<std::string>{c.line});
+    }
+    EXPECT_EQ(slot(1).epochDay, before.epochDay);
+}
+
+TEST(ElementWriters, AlphaFiveNumbersRoundTripThroughTwoLineText) {
+    const struct {
+        std::uint32_t number;
+        const char* field;
+    } cases[] = {{5, "    5"},      {99999, "99999"},  {100000, "A0000"},
+                 {172345, "H2345"}, {179999, "H9999"}, {180000, "J0000"},
+                 {229999, "N9999"}, {230000, "P0000"}, {339999, "Z9999"}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(catalogueField(c.number).value_or("?"), c.field);
+        EXPECT_EQ(readCatalogueField(c.field), c.number) << c.field;
+    }
+    EXPECT_FALSE(catalogueField(340000));
+    for (const char* bad : {"I0000", "O1234", "A12", "a0000", "A12x4"})
+        EXPECT_FALSE(readCatalogueField(bad)) << bad;
+
+    // A set written with its Alpha-5 number reads back into the slot of that number,
+    // through TRACK.SAT; one beyond the columns is left out of the text.
+    TestStation station;
+    station.writeTrackSat({makeRecord("ALPHA", 172345), makeRecord("HUGE", 700000123)});
+    auto library = station.openLibrary(kTime);
+    const SlotArray records = library->database().snapshot();
+    const std::string text = writeTwoLine({records.data() + 1, 2});
+    EXPECT_EQ(text.find("HUGE"), std::string::npos);
+    ASSERT_NE(text.find("1 H2345U"), std::string::npos) << text;
+    std::string changed = text;
+    changed.replace(changed.find("21024.11321805"), 14, "26081.50000000");
+    changed.replace(68 + 6, 1, std::string(1, twoLineCheckDigit(changed.substr(6, 68))));
+    writeFile(station.filePath("alpha.tle"), changed);
+    NullProgress quiet;
+    EXPECT_EQ(
+        importElementsFile(*library, station.filePath("alpha.tle"), ElementFormat::TwoLine, quiet),
+        1);
+    library.reset();
+    auto reopened = station.openLibrary(kTime);
+    EXPECT_EQ(catalogueNumber(reopened->database().slot(1)), 172345u);
+    EXPECT_EQ(reopened->database().slot(1).epochYear, 26);
+    EXPECT_EQ(catalogueNumber(reopened->database().slot(2)), 700000123u);
 }
 
 TEST(ElementWriters, AmsatLayout) {

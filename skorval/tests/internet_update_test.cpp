@@ -298,11 +298,14 @@ TEST_F(InternetUpdate, LocationsComeFromTheUrlList) {
                                                  "\n"
                                                  "abc\n"
                                                  "ftp://b.example/\r\n"
+                                                 "https://d.example/gp?FORMAT=json\n"
                                                  "http://c.example/x/");
     m_ui.url = std::nullopt; // Cancel: nothing is fetched and nothing shown
     EXPECT_EQ(update(SKORVAL_UPDATE_INTERNET | SKORVAL_UPDATE_AMSAT), 0);
+    // A feed's address with its query is offered as it stands.
     EXPECT_EQ(m_ui.offered,
               (std::vector<std::string>{"http://a.example/el/elements", "ftp://b.example/elements",
+                                        "https://d.example/gp?FORMAT=json",
                                         "http://c.example/x/elements"}));
     EXPECT_TRUE(m_ui.shown.empty());
 

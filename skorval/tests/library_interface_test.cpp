@@ -96,14 +96,14 @@ TEST(LibraryInterface, DatabaseExports) {
 
 TEST(LibraryInterface, SunPassAndPositions) {
     loadNoaa19();
-    const std::int32_t midnight = utcTime(2026, 12, 14, 0, 0, 0);
+    const std::int64_t midnight = utcTime(2026, 12, 14, 0, 0, 0);
     const PassInfo day = SkorvalGetNextPass(0, midnight, 0.0, 1);
     EXPECT_NEAR(day.riseTime, utcTime(2026, 12, 14, 8, 6, 27), 60);
     EXPECT_NEAR(day.setTime, utcTime(2026, 12, 14, 15, 38, 18), 60);
     // Low in the south-east at rise in December.
     EXPECT_NEAR(day.riseAzimuthDeg, 130.0, 3.0);
 
-    const std::int32_t noon = utcTime(2026, 12, 14, 12, 0, 0);
+    const std::int64_t noon = utcTime(2026, 12, 14, 12, 0, 0);
     const LookAngles a = SkorvalGetSatPosition(0, noon);
     SkorvalSystemTime st{2026, 12, 1, 14, 12, 0, 0, 0};
     const LookAngles b = SkorvalGetSatPosSys(0, st);
@@ -121,9 +121,9 @@ TEST(LibraryInterface, SunPassAndPositions) {
 TEST(LibraryInterface, SlipEndRecomputesEveryNextEvent) {
     loadNoaa19();
     OrbitLibrary& library = OrbitLibrary::instance();
-    const std::int32_t now = library.now();
+    const std::int64_t now = library.now();
     // A tracking update far ahead (fast mode) leaves next events in the future.
-    const std::int32_t ahead = now + 3 * 86400;
+    const std::int64_t ahead = now + 3 * 86400;
     SkorvalSetSlip(1);
     library.trackingUpdate(ahead, false);
     EXPECT_GT(SkorvalGetRiseTime(1), ahead);
@@ -132,11 +132,12 @@ TEST(LibraryInterface, SlipEndRecomputesEveryNextEvent) {
     EXPECT_GT(SkorvalGetRiseTime(1), ahead);
 
     SkorvalSetSlip(0);
-    const std::int32_t rise = SkorvalGetRiseTime(1);
+    const std::int64_t rise = SkorvalGetRiseTime(1);
     EXPECT_GE(rise, now);
     const PassInfo next = SkorvalGetNextPass(1, now, 0.0, 1);
     // The stored event is the next rise (or the set of the pass in progress).
-    EXPECT_TRUE(std::abs(rise - next.riseTime) <= 1 || std::abs(rise - next.setTime) <= 1);
+    EXPECT_TRUE(std::abs(rise - std::int64_t(next.riseTime)) <= 1 ||
+                std::abs(rise - std::int64_t(next.setTime)) <= 1);
     EXPECT_NEAR(library.state(1).maxElevationDeg, next.maxElevationDeg, 0.01);
     EXPECT_LT(SkorvalGetRiseTime(0), now + 86400);
 }

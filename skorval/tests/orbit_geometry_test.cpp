@@ -15,17 +15,19 @@ TEST(DayNumber, CalendarRules) {
     EXPECT_EQ(baseDayNumber(1979), 2443874.0);
     EXPECT_EQ(baseDayNumber(1980), 2443874.0 + 365);
     EXPECT_EQ(baseDayNumber(1981), 2443874.0 + 365 + 366);
-    EXPECT_EQ(fullYear(79), 1979);
-    EXPECT_EQ(fullYear(78), 2078);
+    EXPECT_EQ(fullYear(80), 1980);
+    EXPECT_EQ(fullYear(79), 2079);
     EXPECT_EQ(fullYear(0), 2000);
     EXPECT_DOUBLE_EQ(epochDayNumber(0, 1.5), 2451544.5); // 12:00 UTC 1 January 2000
     EXPECT_DOUBLE_EQ(dayNumberFromCalendarTime(946728000), 2451544.5);
     SkorvalSystemTime t{2000, 1, 6, 1, 12, 0, 0, 500};
     EXPECT_NEAR(dayNumberFromSystemTime(t), 2451544.5 + 0.5 / 86400.0, 1e-9);
     // Calendar times survive the round trip whatever the local time zone is.
-    for (std::int32_t s : {0, 315532800, 946728000, 1611489600, 2000000000})
+    // Past January 2038 the interface's 32 bits count on as unsigned.
+    for (std::uint32_t s : {0u, 315532800u, 946728000u, 1611489600u, 2000000000u, 2147483648u,
+                            3471292800u /* 2080-01-01 */})
         EXPECT_EQ(calendarTimeFromDayNumber(dayNumberFromCalendarTime(s)), s);
-    for (std::int32_t s = 600000000; s < 2100000000; s += 74999)
+    for (std::uint32_t s = 600000000; s < 4200000000u; s += 74999)
         ASSERT_EQ(calendarTimeFromDayNumber(dayNumberFromCalendarTime(s)), s);
 }
 

@@ -48,14 +48,14 @@ const Observer kDefaultObserver = makeObserver(kDefaultLatitudeDeg, kDefaultWest
 
 TEST(PassPrediction, PassListMatchesAFineScan) {
     const SatState s = stateOf(noaa19());
-    const std::int32_t start = utcTime(2021, 1, 24, 0, 0, 0);
+    const std::int64_t start = utcTime(2021, 1, 24, 0, 0, 0);
     const double t0 = dayNumberFromCalendarTime(start);
     const auto crossings = scanCrossings(kDefaultObserver, s, t0, t0 + 2.0, 10 * kSecond);
     ASSERT_GE(crossings.size(), 16u);
     ASSERT_TRUE(crossings.front().rise);
 
     const PassPredictor predictor(kDefaultObserver, s);
-    std::int32_t t = start;
+    std::int64_t t = start;
     for (std::size_t i = 0; i + 1 < crossings.size(); i += 2) {
         const PassInfo p = predictor.pass(t, 0.0, false);
         EXPECT_NEAR(p.riseTime, calendarTimeFromDayNumber(crossings[i].dayNumber), 1) << i;
@@ -101,7 +101,7 @@ TEST(PassPrediction, GeostationaryOutOfSightHasNoEvent) {
     const double t0 = epochDayNumber(21, 24.5);
     EXPECT_LT(predictor.elevation(t0), -30.0);
     EXPECT_DOUBLE_EQ(predictor.nextEvent(t0), t0 + 14.0);
-    const std::int32_t T = calendarTimeFromDayNumber(t0);
+    const std::int64_t T = calendarTimeFromDayNumber(t0);
     const PassInfo p = predictor.pass(T, 0.0, true);
     EXPECT_GE(p.setTime - p.riseTime, 604800);
     EXPECT_NEAR(p.riseTime, T + 14 * 86400, 1);
@@ -162,10 +162,10 @@ TEST(PassPrediction, LowPassBetweenCoarseSamplesIsFound) {
 TEST(PassPrediction, InProgressFlagAndMinimumElevation) {
     const SatState s = stateOf(noaa19());
     const PassPredictor predictor(kDefaultObserver, s);
-    const std::int32_t day = utcTime(2021, 1, 24, 0, 0, 0);
+    const std::int64_t day = utcTime(2021, 1, 24, 0, 0, 0);
     // The highest pass of the day.
     PassInfo best{};
-    for (std::int32_t t = day; t < day + 86400;) {
+    for (std::int64_t t = day; t < day + 86400;) {
         const PassInfo p = predictor.pass(t, 0.0, false);
         if (p.maxElevationDeg > best.maxElevationDeg)
             best = p;
@@ -173,7 +173,7 @@ TEST(PassPrediction, InProgressFlagAndMinimumElevation) {
     }
     ASSERT_GT(best.maxElevationDeg, 30.0);
 
-    const std::int32_t during = best.riseTime + 120;
+    const std::int64_t during = best.riseTime + 120;
     const double elevationNow = predictor.elevation(dayNumberFromCalendarTime(during));
     ASSERT_GT(elevationNow, 2.0);
     const PassInfo current = predictor.pass(during, elevationNow - 1.0, true);
@@ -192,7 +192,7 @@ TEST(PassPrediction, InProgressFlagAndMinimumElevation) {
     EXPECT_LT(above.riseTime, above.startTime);
     EXPECT_LT(above.startTime, above.endTime);
     EXPECT_LT(above.endTime, above.setTime);
-    for (std::int32_t edge : {above.startTime, above.endTime})
+    for (std::int64_t edge : {above.startTime, above.endTime})
         EXPECT_NEAR(predictor.elevation(dayNumberFromCalendarTime(edge)), 10.0, 0.3);
     // One it does not reach, and one too small to count: rise and set.
     for (double m : {best.maxElevationDeg + 1.0, 0.05}) {

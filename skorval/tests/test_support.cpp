@@ -68,13 +68,11 @@ std::string TestStation::filePath(const std::string& name) const {
 }
 
 void TestStation::writeTrackSat(const std::vector<SatElements>& satellites) const {
-    std::vector<std::uint8_t> bytes;
-    for (std::size_t i = 0; i + 1 < kSlotCount; ++i)
-        writeFileRecord(i < satellites.size() ? satellites[i] : emptyRecord(), bytes);
+    const std::vector<std::uint8_t> bytes = skorval::writeTrackSat(satellites);
     writeFile(filePath("TRACK.SAT"), std::string(bytes.begin(), bytes.end()));
 }
 
-std::unique_ptr<OrbitLibrary> TestStation::openLibrary(std::int32_t fixedTime) const {
+std::unique_ptr<OrbitLibrary> TestStation::openLibrary(std::int64_t fixedTime) const {
     return std::make_unique<OrbitLibrary>(m_names, [fixedTime] { return fixedTime; });
 }
 
@@ -86,10 +84,10 @@ const char* const kRealTwoLineText =
     "1 33591U 09005A   21024.11321805  .00000047  00000-0  50836-4 0  9992\n"
     "2 33591  99.1927  41.1717 0014063 173.6595 186.4756 14.12449631616545\n";
 
-SatElements makeRecord(const std::string& name, std::uint16_t catalogueNumber) {
+SatElements makeRecord(const std::string& name, std::uint32_t catalogueNumber) {
     SatElements e = noaa19();
     setRecordName(e, name);
-    e.catalogueNumber = catalogueNumber;
+    setCatalogueNumber(e, catalogueNumber);
     return e;
 }
 
@@ -129,7 +127,7 @@ SatElements geostationaryAt(double westLongitudeDeg, double epochDay) {
     return e;
 }
 
-std::int32_t utcTime(int year, int month, int day, int hour, int minute, int second) {
+std::int64_t utcTime(int year, int month, int day, int hour, int minute, int second) {
     SkorvalSystemTime t{};
     t.year = static_cast<std::uint16_t>(year);
     t.month = static_cast<std::uint16_t>(month);

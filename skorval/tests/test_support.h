@@ -25,7 +25,7 @@ public:
     std::string filePath(const std::string& name) const;
     // Writes TRACK.SAT with the given records in slots 1.. and empty slots after.
     void writeTrackSat(const std::vector<SatElements>& satellites) const;
-    std::unique_ptr<OrbitLibrary> openLibrary(std::int32_t fixedTime) const;
+    std::unique_ptr<OrbitLibrary> openLibrary(std::int64_t fixedTime) const;
 
 private:
     QTemporaryDir m_dir;
@@ -37,7 +37,7 @@ bool tableFileExists(const SharedNames& names, const std::string& name);
 void writeFile(const std::string& path, const std::string& text);
 std::string readFile(const std::string& path);
 
-SatElements makeRecord(const std::string& name, std::uint16_t catalogueNumber);
+SatElements makeRecord(const std::string& name, std::uint32_t catalogueNumber);
 
 // Real two-line sets of NOAA 18 and NOAA 19 from 24 January 2021, with name lines.
 extern const char* const kRealTwoLineText;
@@ -47,6 +47,6 @@ SatElements noaa19();
 SatElements geostationaryAt(double westLongitudeDeg, double epochDay);
 
 // Calendar time of a UTC date.
-std::int32_t utcTime(int year, int month, int day, int hour, int minute, int second);
+std::int64_t utcTime(int year, int month, int day, int hour, int minute, int second);
 
 } // namespace skorval::test

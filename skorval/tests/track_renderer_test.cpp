@@ -39,12 +39,12 @@ protected:
     }
     void TearDown() override { setBeepFunction({}); }
 
-    bool compose(int window, std::uint32_t flags, std::int32_t time, int satellite) {
+    bool compose(int window, std::uint32_t flags, std::int64_t time, int satellite) {
         const int columns[6] = {satellite, -1, -1, -1, -1, -1};
         return m_renderer->compose(window, flags, time, columns);
     }
 
-    const std::int32_t m_time = utcTime(2021, 1, 24, 12, 0, 0); // the elements' epoch
+    const std::int64_t m_time = utcTime(2021, 1, 24, 12, 0, 0); // the elements' epoch
     TestStation m_station;
     std::unique_ptr<OrbitLibrary> m_library;
     std::unique_ptr<TrackRenderer> m_renderer;
@@ -89,7 +89,7 @@ TEST_F(TrackRendering, MarkSitsOnTheSubSatellitePoint) {
 
 TEST_F(TrackRendering, GroundTrackCrossesTheEdgesAndSkipsClockJumps) {
     const int window = m_renderer->openWindow(SKORVAL_SHOW_GROUND_TRACK);
-    for (std::int32_t t = m_time; t <= m_time + 110 * 60; t += 60)
+    for (std::int64_t t = m_time; t <= m_time + 110 * 60; t += 60)
         compose(window, SKORVAL_SHOW_GROUND_TRACK, t, kNoaa);
     const QImage* map = m_renderer->windowMap(window);
     EXPECT_GT(countPixels(*map, kTrack, map->rect()), 500);

@@ -1,5 +1,6 @@
 #include "elements_dialog.h"
 
+#include "skorval/element_record.h"
 #include "skorval/skorval_messages.h"
 
 #include "platform/ui/message_box.h"
@@ -123,7 +124,7 @@ std::optional<ElementsForm> ElementsDialog::readFields() {
     if (!catalogue.isEmpty()) {
         bool ok = false;
         const uint n = catalogue.toUInt(&ok);
-        if (!ok || n > 65535)
+        if (!ok || n > kMaxCatalogueNumber)
             return rangeError(CatalogueNumber, kMessageIntegerRange);
         form.catalogueNumber = n;
     }

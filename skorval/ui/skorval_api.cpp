@@ -52,7 +52,7 @@ int SkorvalCloseWindow(int windowSlot) {
 }
 
 void SkorvalDrawTrackWindow(int windowSlot, uint32_t displayFlags, SkorvalSurface* target,
-                            int32_t time, const int satelliteSlots[6], const SkorvalRect* rect) {
+                            uint32_t time, const int satelliteSlots[6], const SkorvalRect* rect) {
     if (satelliteSlots == nullptr)
         return;
     guardedVoid([=] {
@@ -157,7 +157,7 @@ void SkorvalExportElements(int amsat) {
     });
 }
 
-LookAngles SkorvalGetSatPosition(int satelliteSlot, int32_t time) {
+LookAngles SkorvalGetSatPosition(int satelliteSlot, uint32_t time) {
     if (!validSatelliteSlot(satelliteSlot))
         return LookAngles{};
     return guarded(LookAngles{}, [=] {
@@ -188,7 +188,7 @@ LookAngles SkorvalGetSatPosLoc(int satelliteSlot, double latitudeDeg, double wes
     });
 }
 
-double SkorvalGetRangeRate(int satelliteSlot, int32_t time) {
+double SkorvalGetRangeRate(int satelliteSlot, uint32_t time) {
     if (!validSatelliteSlot(satelliteSlot))
         return 0.0;
     return guarded(0.0, [=] {
@@ -198,7 +198,7 @@ double SkorvalGetRangeRate(int satelliteSlot, int32_t time) {
     });
 }
 
-PassInfo SkorvalGetNextPass(int satelliteSlot, int32_t time, double minElevationDeg,
+PassInfo SkorvalGetNextPass(int satelliteSlot, uint32_t time, double minElevationDeg,
                             int inProgress) {
     if (!validSatelliteSlot(satelliteSlot))
         return skorval::noPass(time);
@@ -208,13 +208,13 @@ PassInfo SkorvalGetNextPass(int satelliteSlot, int32_t time, double minElevation
     });
 }
 
-int32_t SkorvalGetRiseTime(int satelliteSlot) {
+uint32_t SkorvalGetRiseTime(int satelliteSlot) {
     if (!validSatelliteSlot(satelliteSlot))
         return 0;
-    return guarded(int32_t{0}, [=] {
+    return guarded(uint32_t{0}, [=] {
         const skorval::SatState s = OrbitLibrary::instance().state(satelliteSlot);
         if (!s.inUse || s.nextEventDayNumber < 0.0)
-            return int32_t{0};
+            return uint32_t{0};
         return skorval::calendarTimeFromDayNumber(s.nextEventDayNumber);
     });
 }

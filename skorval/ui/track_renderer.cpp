@@ -127,7 +127,7 @@ void TrackRenderer::freshMap(WindowSlot& slot, std::uint32_t displayFlags) {
         painter.drawLine(toQt(s.from), toQt(s.to));
 }
 
-bool TrackRenderer::compose(int windowSlot, std::uint32_t displayFlags, std::int32_t time,
+bool TrackRenderer::compose(int windowSlot, std::uint32_t displayFlags, std::int64_t time,
                             const int satelliteSlots[kSummaryColumns]) {
     std::lock_guard guard(m_library.lock());
     if (!m_library.isWindowOpen(windowSlot) || !m_slots[windowSlot] || satelliteSlots == nullptr)
@@ -155,7 +155,7 @@ bool TrackRenderer::compose(int windowSlot, std::uint32_t displayFlags, std::int
 }
 
 void TrackRenderer::draw(int windowSlot, std::uint32_t displayFlags, QPainter& painter,
-                         std::int32_t time, const int satelliteSlots[kSummaryColumns],
+                         std::int64_t time, const int satelliteSlots[kSummaryColumns],
                          const QRect& rect) {
     std::lock_guard guard(m_library.lock());
     if (compose(windowSlot, displayFlags, time, satelliteSlots))
@@ -197,7 +197,7 @@ void TrackRenderer::ensureFonts() {
 }
 
 void TrackRenderer::paintSummary(QPainter& painter, WindowSlot& slot, std::uint32_t displayFlags,
-                                 std::int32_t time, const int satelliteSlots[kSummaryColumns]) {
+                                 std::int64_t time, const int satelliteSlots[kSummaryColumns]) {
     const bool slip = m_library.slip();
     const bool text = haveFonts();
     if (text)
@@ -293,7 +293,7 @@ void TrackRenderer::paintFootprints(QPainter& painter, const WindowSlot& slot,
     }
 }
 
-void TrackRenderer::output(QPainter& painter, std::uint32_t displayFlags, std::int32_t time,
+void TrackRenderer::output(QPainter& painter, std::uint32_t displayFlags, std::int64_t time,
                            const QRect& rect) {
     if (!(displayFlags & SKORVAL_PRINTER)) {
         const int x =

@@ -42,10 +42,10 @@ public:
     // the picture together on the canvas, rings the rise and set beeps, and draws
     // it with the painter: unscaled and centred in rect for a screen, scaled to
     // fit rect at the page's corner with the date and time for a printer (0x20).
-    void draw(int windowSlot, std::uint32_t displayFlags, QPainter& painter, std::int32_t time,
+    void draw(int windowSlot, std::uint32_t displayFlags, QPainter& painter, std::int64_t time,
               const int satelliteSlots[kSummaryColumns], const QRect& rect);
     // The same up to the canvas, without output. False when the slot is not open.
-    bool compose(int windowSlot, std::uint32_t displayFlags, std::int32_t time,
+    bool compose(int windowSlot, std::uint32_t displayFlags, std::int64_t time,
                  const int satelliteSlots[kSummaryColumns]);
 
     const QImage& canvas() const { return m_canvas; }
@@ -66,12 +66,12 @@ private:
     void freshMap(WindowSlot& slot, std::uint32_t displayFlags);
     void paintGroundTracks(WindowSlot& slot, const int satelliteSlots[kSummaryColumns]);
     void paintSummary(QPainter& painter, WindowSlot& slot, std::uint32_t displayFlags,
-                      std::int32_t time, const int satelliteSlots[kSummaryColumns]);
+                      std::int64_t time, const int satelliteSlots[kSummaryColumns]);
     void paintMapMarks(QPainter& painter, const WindowSlot& slot, std::uint32_t displayFlags,
                        const int satelliteSlots[kSummaryColumns]);
     void paintFootprints(QPainter& painter, const WindowSlot& slot,
                          const int satelliteSlots[kSummaryColumns]);
-    void output(QPainter& painter, std::uint32_t displayFlags, std::int32_t time,
+    void output(QPainter& painter, std::uint32_t displayFlags, std::int64_t time,
                 const QRect& rect);
     void ensureFonts();
 

@@ -37,6 +37,8 @@ bool loadGridded(const QString& path, Gridded& out, QString* error) {
         *error = QStringLiteral("%1: %2").arg(path, out.grid.refusal);
         return false;
     }
+    // Beside the results, never in them: how far the set was from the pass.
+    std::fprintf(stderr, "%s\n", qPrintable(polar::epochDistanceText(out.grid.epochDistanceDays)));
     return true;
 }
 

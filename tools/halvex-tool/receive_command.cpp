@@ -12,6 +12,7 @@
 #include "app/halvex_settings.h"
 #include "app/reception_settings.h"
 #include "geo/geo_reception_core.h"
+#include "platform/calendar.h"
 #include "platform/file_io.h"
 #include "platform/halvex_messages.h"
 #include "platform/serial_port.h"
@@ -336,7 +337,7 @@ void HeadlessReceiver::offerNextPass(long long now) {
     }
     const auto entry =
         polar::chooseNextPass(m_auto, now, [](int slot, long long t, double minElevation) {
-            return SkorvalGetNextPass(slot, static_cast<std::int32_t>(t), minElevation, 1);
+            return SkorvalGetNextPass(slot, platform::calendar::toWire32(t), minElevation, 1);
         });
     if (!entry)
         return;

@@ -36,81 +36,9 @@ public:
     void addLine(const std::string& line) override { std::fputs(line.c_str(), stdout); }
 };
 
-QString formatUtc(std::int32_t time) {
+QString formatUtc(std::int64_t time) {
     return QDateTime::fromSecsSinceEpoch(time, QTimeZone::utc())
         .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-}
-
-// "now", seconds since 1970, or an ISO date and time in UTC.
-std::optional<std::int32_t> parseTime(const QString& text) {
-    if (text == QLatin1String("now"))
-        return static_cast<std::int32_t>(std::time(nullptr));
-    bool ok = false;
-    const qlonglong seconds = text.toLongLong(&ok);
-    if (ok && seconds >= 0 && seconds <= INT32_MAX)
-        return static_cast<std::int32_t>(seconds);
-    QString iso = text;
-    iso.replace(QLatin1Char(' '), QLatin1Char('T'));
-    QDateTime when = QDateTime::fromString(iso, Qt::ISODate);
-    if (!when.isValid())
-        return std::nullopt;
-    if (when.timeSpec() == Qt::LocalTime)
-        when.setTimeZone(QTimeZone::utc());
-    const qint64 s = when.toSecsSinceEpoch();
-    if (s < 0 || s > INT32_MAX)
-        return std::nullopt;
-    return static_cast<std::int32_t>(s);
-}
-
-// A longitude as the library counts it (west positive): "0.55E", "12W", or a
-// plain number of degrees west.
-std::optional<double> parseLongitude(QString text) {
-    double sign = 1.0;
-    if (text.endsWith(QLatin1Char('E'), Qt::CaseInsensitive)) {
-        sign = -1.0;
-        text.chop(1);
-    } else if (text.endsWith(QLatin1Char('W'), Qt::CaseInsensitive)) {
-        text.chop(1);
-    }
-    bool ok = false;
-    const double v = text.toDouble(&ok);
-    if (!ok || v < -180.0 || v > 180.0)
-        return std::nullopt;
-    return sign * v;
-}
-
-std::optional<double> parseLatitude(QString text) {
-    double sign = 1.0;
-    if (text.endsWith(QLatin1Char('S'), Qt::CaseInsensitive)) {
-        sign = -1.0;
-        text.chop(1);
-    } else if (text.endsWith(QLatin1Char('N'), Qt::CaseInsensitive)) {
-        text.chop(1);
-    }
-    bool ok = false;
-    const double v = text.toDouble(&ok);
-    if (!ok || v < -90.0 || v > 90.0)
-        return std::nullopt;
-    return sign * v;
-}
-
-// --lat and --lon, which every command that predicts for a place takes: true
-// when the option is one of them, with error set when its value does not read.
-bool placeOption(const QString& option, const QString& value, std::optional<double>& latitude,
-                 std::optional<double>& longitude, QString& error) {
-    if (option == QLatin1String("--lat")) {
-        latitude = parseLatitude(value);
-        if (!latitude)
-            error = QStringLiteral("--lat must be -90 to 90 (or 52.2N)");
-        return true;
-    }
-    if (option == QLatin1String("--lon")) {
-        longitude = parseLongitude(value);
-        if (!longitude)
-            error = QStringLiteral("--lon must be -180 to 180 degrees west (or 0.55E, 12W)");
-        return true;
-    }
-    return false;
 }
 
 std::optional<skorval::ElementFormat> formatOption(const QString& option) {
@@ -118,6 +46,8 @@ std::optional<skorval::ElementFormat> formatOption(const QString& option) {
         return skorval::ElementFormat::Amsat;
     if (option == QLatin1String("--tle"))
         return skorval::ElementFormat::TwoLine;
+    if (option == QLatin1String("--omm"))
+        return skorval::ElementFormat::Omm;
     return std::nullopt;
 }
 
@@ -194,7 +124,7 @@ int elementsDelete(const QStringList& args) {
 int elementsImport(const QStringList& args) {
     const char* cmd = "elements import";
     if (args.size() != 2 || !formatOption(args[1]))
-        return tool::fail(cmd, QStringLiteral("usage: elements import FILE --amsat|--tle"));
+        return tool::fail(cmd, QStringLiteral("usage: elements import FILE --amsat|--tle|--omm"));
     if (!changeable(cmd))
         return 1;
     PrintingProgress progress;
@@ -217,7 +147,8 @@ int elementsImport(const QStringList& args) {
 
 int elementsExport(const QStringList& args) {
     const char* cmd = "elements export";
-    if (args.size() != 2 || !formatOption(args[1]))
+    if (args.size() != 2 || !formatOption(args[1]) ||
+        formatOption(args[1]) == skorval::ElementFormat::Omm)
         return tool::fail(cmd, QStringLiteral("usage: elements export FILE --amsat|--tle"));
     if (!skorval::exportElementsFile(OrbitLibrary::instance(),
                                      QFile::encodeName(args[0]).toStdString(),
@@ -226,13 +157,15 @@ int elementsExport(const QStringList& args) {
     return 0;
 }
 
+constexpr double kStaleElementDays = 30.0;
+
 int elementsList(const QStringList& args) {
     if (!args.isEmpty())
         return tool::fail("elements list", QStringLiteral("usage: elements list"));
     const skorval::SlotArray records = OrbitLibrary::instance().database().snapshot();
     std::printf("slot name       catno  epoch           incl     node     ecc        perigee  "
                 "anomaly  motion       decay         age (days)\n");
-    const std::int32_t now = OrbitLibrary::instance().now();
+    const std::int64_t now = OrbitLibrary::instance().now();
     for (int i = 0; i < skorval::kSlotCount; ++i) {
         const SatElements& e = records[i];
         if (!skorval::isInUse(e))
@@ -240,11 +173,14 @@ int elementsList(const QStringList& args) {
         // The Sun's record has no epoch; a satellite's set shows how old it is.
         const std::optional<double> age =
             i == 0 ? std::nullopt : skorval::epochAgeDays(skorval::combinedEpoch(e), now);
-        std::printf("%4d %-9s %6u  %14.8f %8.4f %8.4f %9.7f %8.4f %8.4f %11.8f %11.8f  %s\n", i,
-                    skorval::recordName(e).c_str(), e.catalogueNumber, skorval::combinedEpoch(e),
-                    e.inclinationDeg, e.ascendingNodeDeg, e.eccentricity, e.argPerigeeDeg,
-                    e.meanAnomalyDeg, e.meanMotionRevPerDay, e.decayRevPerDay2,
-                    age ? qPrintable(QString::asprintf("%10.1f", *age)) : "         -");
+        // Predictions from a set a month old are off by minutes along the track.
+        const bool stale = age && *age > kStaleElementDays;
+        std::printf("%4d %-9s %6u  %14.8f %8.4f %8.4f %9.7f %8.4f %8.4f %11.8f %11.8f  %s%s\n", i,
+                    skorval::recordName(e).c_str(), skorval::catalogueNumber(e),
+                    skorval::combinedEpoch(e), e.inclinationDeg, e.ascendingNodeDeg, e.eccentricity,
+                    e.argPerigeeDeg, e.meanAnomalyDeg, e.meanMotionRevPerDay, e.decayRevPerDay2,
+                    age ? qPrintable(QString::asprintf("%10.1f", *age)) : "         -",
+                    stale ? "  OLD: more than 30 days" : "");
     }
     return 0;
 }
@@ -285,11 +221,11 @@ int elements(const QStringList& args) {
 int passes(const QStringList& args) {
     const char* cmd = "passes";
     if (args.isEmpty())
-        return tool::fail(cmd, QStringLiteral("usage: passes NAME [--days N] [--minel DEG] "
-                                              "[--lat DEG --lon DEG]"));
+        return tool::fail(cmd, QStringLiteral("usage: passes NAME [--days N] [--minel DEG] %1")
+                                   .arg(QLatin1String(tool::kPredictionUsage)));
     double days = 1.0;
     double minElevation = 0.0;
-    std::optional<double> latitude, longitude;
+    tool::PredictionOptions where;
     for (qsizetype i = 1; i < args.size(); i += 2) {
         if (i + 1 >= args.size())
             return tool::fail(cmd, QStringLiteral("%1 needs a value").arg(args[i]));
@@ -305,14 +241,14 @@ int passes(const QStringList& args) {
             minElevation = value.toDouble(&ok);
             if (!ok || minElevation < 0.0 || minElevation >= 90.0)
                 return tool::fail(cmd, QStringLiteral("--minel must be 0 to 90 degrees"));
-        } else if (QString error; placeOption(option, value, latitude, longitude, error)) {
+        } else if (QString error; tool::predictionOption(option, value, where, error)) {
             if (!error.isEmpty())
                 return tool::fail(cmd, error);
         } else {
             return tool::fail(cmd, QStringLiteral("unknown option %1").arg(option));
         }
     }
-    const auto here = tool::commandLocation(cmd, latitude, longitude);
+    const auto here = tool::commandLocation(cmd, where.latitude, where.westLongitude);
     if (!here)
         return 2;
     OrbitLibrary& library = OrbitLibrary::instance();
@@ -320,8 +256,8 @@ int passes(const QStringList& args) {
     const int slot = findSatellite(cmd, args[0]);
     if (slot < 0)
         return 2;
-    const std::int32_t start = library.now();
-    const std::int32_t end = start + static_cast<std::int32_t>(days * 86400.0);
+    const std::int64_t start = where.from ? *where.from : library.now();
+    const std::int64_t end = start + static_cast<std::int64_t>(days * 86400.0);
     const skorval::Observer& o = library.observer();
     std::printf("passes of %s for %.3f%c %.3f%c from %s UTC\n", qPrintable(args[0]),
                 std::fabs(o.latitudeDeg), o.latitudeDeg >= 0 ? 'N' : 'S',
@@ -353,9 +289,11 @@ int passes(const QStringList& args) {
 
 int look(const QStringList& args) {
     const char* cmd = "look";
-    const QString usage = QStringLiteral("usage: look NAME TIME [--lat DEG --lon DEG] (TIME: now, "
-                                         "seconds since 1970, or 2026-12-14T13:00:00 in UTC)");
-    std::optional<double> latitude, longitude;
+    const QString usage =
+        QStringLiteral("usage: look NAME [TIME] %1 (TIME or --from: now, seconds since 1970, or "
+                       "2026-12-14T13:00:00 in UTC)")
+            .arg(QLatin1String(tool::kPredictionUsage));
+    tool::PredictionOptions where;
     QStringList words;
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
@@ -366,19 +304,20 @@ int look(const QStringList& args) {
         if (i + 1 >= args.size())
             return tool::fail(cmd, QStringLiteral("%1 needs a value").arg(a));
         const QString& value = args[++i];
-        if (QString error; placeOption(a, value, latitude, longitude, error)) {
+        if (QString error; tool::predictionOption(a, value, where, error)) {
             if (!error.isEmpty())
                 return tool::fail(cmd, error);
         } else {
             return tool::fail(cmd, QStringLiteral("unknown option %1\n%2").arg(a, usage));
         }
     }
-    if (words.size() != 2)
+    // The moment is the second word or --from, one of the two.
+    if (words.size() != (where.from ? 1 : 2))
         return tool::fail(cmd, usage);
-    const auto time = parseTime(words[1]);
+    const auto time = where.from ? where.from : tool::parseUtcTime(words[1]);
     if (!time)
         return tool::fail(cmd, QStringLiteral("cannot read the time '%1'").arg(words[1]));
-    const auto here = tool::commandLocation(cmd, latitude, longitude);
+    const auto here = tool::commandLocation(cmd, where.latitude, where.westLongitude);
     if (!here)
         return 2;
     OrbitLibrary& library = OrbitLibrary::instance();
@@ -406,10 +345,10 @@ int trackPng(const QStringList& args) {
                        "[--lat DEG --lon DEG] OUT.png");
     if (args.size() < 2 || !args.last().endsWith(QLatin1String(".png"), Qt::CaseInsensitive))
         return tool::fail(cmd, usage);
-    std::int32_t time = static_cast<std::int32_t>(std::time(nullptr));
+    std::int64_t time = static_cast<std::int64_t>(std::time(nullptr));
     std::uint32_t flags = tool::kTrackPictureFlags;
     int trackMinutes = tool::kTrackPictureMinutes;
-    std::optional<double> latitude, longitude;
+    tool::PredictionOptions where;
     QStringList names;
     for (qsizetype i = 0; i + 1 < args.size(); ++i) {
         const QString& a = args[i];
@@ -422,7 +361,7 @@ int trackPng(const QStringList& args) {
         const QString value = args[++i];
         bool ok = false;
         if (a == QLatin1String("--time")) {
-            const auto t = parseTime(value);
+            const auto t = tool::parseUtcTime(value);
             if (!t)
                 return tool::fail(cmd, QStringLiteral("cannot read the time '%1'").arg(value));
             time = *t;
@@ -434,16 +373,18 @@ int trackPng(const QStringList& args) {
             trackMinutes = value.toInt(&ok);
             if (!ok || trackMinutes < 0 || trackMinutes > 24 * 60)
                 return tool::fail(cmd, QStringLiteral("--track-minutes must be 0 to 1440"));
-        } else if (QString error; placeOption(a, value, latitude, longitude, error)) {
+        } else if (QString error; tool::predictionOption(a, value, where, error)) {
             if (!error.isEmpty())
                 return tool::fail(cmd, error);
+            if (where.from)
+                time = *where.from;
         } else {
             return tool::fail(cmd, QStringLiteral("unknown option %1").arg(a));
         }
     }
     if (names.isEmpty() || names.size() > skorval::kSummaryColumns)
         return tool::fail(cmd, QStringLiteral("name one to six satellites"));
-    const auto here = tool::commandLocation(cmd, latitude, longitude);
+    const auto here = tool::commandLocation(cmd, where.latitude, where.westLongitude);
     if (!here)
         return 2;
     OrbitLibrary& library = OrbitLibrary::instance();
@@ -474,7 +415,7 @@ int benchPasses(const QStringList& args) {
     if (!args.isEmpty())
         return tool::fail("bench-passes", QStringLiteral("usage: bench-passes"));
     constexpr int kSatellites = 64;
-    const std::int32_t start = 1781000000; // June 2026
+    const std::int64_t start = 1781000000; // June 2026
     const skorval::Observer observer =
         skorval::makeObserver(skorval::kDefaultLatitudeDeg, skorval::kDefaultWestLongitudeDeg);
     std::vector<skorval::SatState> states(kSatellites);
@@ -492,10 +433,10 @@ int benchPasses(const QStringList& args) {
     }
     const auto begin = std::chrono::steady_clock::now();
     long total = 0;
-    const std::int32_t end = start + 7 * 86400;
+    const std::int64_t end = start + 7 * 86400;
     for (const skorval::SatState& s : states) {
         const skorval::PassPredictor predictor(observer, s);
-        std::int32_t t = start;
+        std::int64_t t = start;
         bool first = true;
         while (t < end) {
             const PassInfo p = predictor.pass(t, 0.0, first);
@@ -503,7 +444,7 @@ int benchPasses(const QStringList& args) {
             if (p.setTime - p.riseTime >= 604800 || p.riseTime >= end)
                 break;
             ++total;
-            t = std::max(p.setTime, t) + 1;
+            t = std::max<std::int64_t>(p.setTime, t) + 1;
         }
     }
     const double seconds =
@@ -514,11 +455,11 @@ int benchPasses(const QStringList& args) {
 
 } // namespace
 
-tool::PassList tool::passesBetween(int slot, std::int32_t start, std::int32_t end,
+tool::PassList tool::passesBetween(int slot, std::int64_t start, std::int64_t end,
                                    double minElevationDeg) {
     OrbitLibrary& library = OrbitLibrary::instance();
     PassList list;
-    std::int32_t t = start;
+    std::int64_t t = start;
     bool first = true;
     while (t < end) {
         const PassInfo p = library.nextPass(slot, t, minElevationDeg, first);
@@ -530,12 +471,12 @@ tool::PassList tool::passesBetween(int slot, std::int32_t start, std::int32_t en
         first = false;
         if (minElevationDeg <= 0.0 || p.maxElevationDeg > minElevationDeg)
             list.passes.push_back(p);
-        t = std::max(p.setTime, t) + 1;
+        t = std::max<std::int64_t>(p.setTime, t) + 1;
     }
     return list;
 }
 
-std::optional<QImage> tool::trackingPicture(const std::vector<int>& satellites, std::int32_t time,
+std::optional<QImage> tool::trackingPicture(const std::vector<int>& satellites, std::int64_t time,
                                             std::uint32_t flags, int trackMinutes, QString* error) {
     OrbitLibrary& library = OrbitLibrary::instance();
     int columns[skorval::kSummaryColumns] = {-1, -1, -1, -1, -1, -1};
@@ -552,11 +493,10 @@ std::optional<QImage> tool::trackingPicture(const std::vector<int>& satellites, 
     // from the wall clock; then the track grows a minute at a time, as a window
     // following the clock paints it.
     const std::int64_t start = std::int64_t(time) - 60 * trackMinutes;
-    library.trackingUpdate(static_cast<std::int32_t>(std::max<std::int64_t>(start, 0)), true);
+    library.trackingUpdate(std::max<std::int64_t>(start, 0), true);
     if (flags & SKORVAL_SHOW_GROUND_TRACK) {
         for (std::int64_t t = start; t < time; t += 60)
-            renderer.compose(window, flags & ~std::uint32_t(SKORVAL_BEEP),
-                             static_cast<std::int32_t>(t), columns);
+            renderer.compose(window, flags & ~std::uint32_t(SKORVAL_BEEP), t, columns);
     }
     const int height = skorval::trackWindowHeight(flags);
     QImage image(skorval::kMapWidth, height, QImage::Format_RGB32);
@@ -574,16 +514,17 @@ namespace {
 
 const tool::ToolCommandRegistration kElements{
     {"elements",
-     "add NAME CATNO | delete NAME | import FILE --amsat|--tle | export FILE "
+     "add NAME CATNO | delete NAME | import FILE --amsat|--tle|--omm | export FILE "
      "--amsat|--tle | list | clear --yes",
      "edit the satellite element database (TRACK.SAT) shared by the running programs", elements}};
 const tool::ToolCommandRegistration kPasses{
-    {"passes", "NAME [--days N] [--minel DEG] [--lat DEG --lon DEG]",
+    {"passes", "NAME [--days N] [--minel DEG] [--lat DEG --lon DEG] [--from UTC]",
      "list the passes of a satellite: rise, set, maximum elevation and azimuths (UTC; "
-     "longitudes west, or 0.55E)",
+     "a signed --lon is west positive, or give 12.5E / 12.5W; --from starts the list at another "
+     "moment)",
      passes}};
 const tool::ToolCommandRegistration kLook{
-    {"look", "NAME TIME [--lat DEG --lon DEG]",
+    {"look", "NAME [TIME] [--lat DEG --lon DEG] [--from UTC]",
      "azimuth, elevation and sub-satellite point of a satellite at a time, seen from the "
      "station (halvex's location) or the place given",
      look}};

@@ -29,13 +29,13 @@ struct PassList {
 
 // The passes of the database's satellite in slot from start to end, for the
 // orbit library's observer.
-PassList passesBetween(int slot, std::int32_t start, std::int32_t end, double minElevationDeg);
+PassList passesBetween(int slot, std::int64_t start, std::int64_t end, double minElevationDeg);
 
 // A tracking window as a picture: the satellites in columns (satellites, -1 for an
 // empty column; at most six) at time, with their ground track of the minutes
 // before it, drawn with the window flags. Nothing, with the reason in error,
 // when no tracking window is free.
-std::optional<QImage> trackingPicture(const std::vector<int>& columns, std::int32_t time,
+std::optional<QImage> trackingPicture(const std::vector<int>& columns, std::int64_t time,
                                       std::uint32_t flags, int trackMinutes, QString* error);
 
 } // namespace tool

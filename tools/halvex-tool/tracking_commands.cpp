@@ -34,11 +34,12 @@ std::optional<double> parseNumber(const QString& text, double minimum, double ma
 int schedule(const QStringList& args) {
     const char* cmd = "schedule";
     const QString usage = QStringLiteral(
-        "usage: schedule NAME... [--days N] [--minel DEG] [--lat DEG --lon DEG] [--out FILE]");
+        "usage: schedule NAME... [--days N] [--minel DEG] [--lat DEG --lon DEG] [--from UTC] "
+        "[--out FILE]");
     QStringList names;
     double days = 1.0;
     double minElevation = 0.0;
-    std::optional<double> latitude, longitude;
+    tool::PredictionOptions where;
     QString out;
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
@@ -58,12 +59,9 @@ int schedule(const QStringList& args) {
             if (!(v = parseNumber(value, 0.0, 90.0)))
                 return tool::fail(cmd, QStringLiteral("--minel must be 0 to 90 degrees"));
             minElevation = *v;
-        } else if (a == QLatin1String("--lat")) {
-            if (!(latitude = parseNumber(value, -90.0, 90.0)))
-                return tool::fail(cmd, QStringLiteral("--lat must be -90 to 90 (north positive)"));
-        } else if (a == QLatin1String("--lon")) {
-            if (!(longitude = parseNumber(value, -180.0, 180.0)))
-                return tool::fail(cmd, QStringLiteral("--lon must be -180 to 180 (west positive)"));
+        } else if (QString error; tool::predictionOption(a, value, where, error)) {
+            if (!error.isEmpty())
+                return tool::fail(cmd, error);
         } else if (a == QLatin1String("--out")) {
             out = value;
         } else {
@@ -82,7 +80,7 @@ int schedule(const QStringList& args) {
         request.satellites[static_cast<std::size_t>(i)] = name.toStdString();
     }
     // halvex's own observer and clock display, as its Schedule window would use them.
-    const auto here = tool::commandLocation(cmd, latitude, longitude);
+    const auto here = tool::commandLocation(cmd, where.latitude, where.westLongitude);
     if (!here)
         return 2;
     SkorvalSetUserLocation(here->latitudeDeg, here->westLongitudeDeg);
@@ -91,7 +89,7 @@ int schedule(const QStringList& args) {
     request.localTime = app::readHalvexSettings(store).displayLocalTime != 0;
     request.minMaxElevationDeg = minElevation;
     request.lengthDays = days;
-    request.startTime = tracking::systemTime();
+    request.startTime = where.from ? *where.from : tracking::systemTime();
 
     tracking::LibraryPassSource source;
     const std::string text = tracking::multiScheduleLog(source, request);
@@ -108,9 +106,10 @@ int schedule(const QStringList& args) {
 }
 
 const tool::ToolCommandRegistration kSchedule{
-    {"schedule", "NAME... [--days N] [--minel DEG] [--lat DEG --lon DEG] [--out FILE]",
-     "the Multi Schedule of up to six satellites from now on, exactly as SCHEDULE.TXT holds it "
-     "(halvex's location and time display unless --lat/--lon, north and west positive)",
+    {"schedule", "NAME... [--days N] [--minel DEG] [--lat DEG --lon DEG] [--from UTC] [--out FILE]",
+     "the Multi Schedule of up to six satellites from now (or --from) on, exactly as SCHEDULE.TXT "
+     "holds it (halvex's location and time display unless --lat/--lon; a signed --lon is west "
+     "positive, or give 12.5E / 12.5W)",
      schedule}};
 
 } // namespace

@@ -3,6 +3,8 @@
 
 #include "scenario.h"
 
+#include "platform/calendar.h"
+
 #include "skorval.h"
 
 #include <algorithm>
@@ -32,7 +34,7 @@ std::vector<ScenarioItem> predictedPassItems(const Scenario& scenario, std::time
             std::time_t t = startUtc;
             while (t < end) {
                 const PassInfo pass =
-                    SkorvalGetNextPass(slot, static_cast<std::int32_t>(t), 0.0, 1);
+                    SkorvalGetNextPass(slot, platform::calendar::toWire32(t), 0.0, 1);
                 if (pass.riseTime >= end || pass.setTime <= t)
                     break;
                 t = pass.setTime + 2;

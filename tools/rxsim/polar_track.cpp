@@ -1,5 +1,7 @@
 #include "polar_track.h"
 
+#include "platform/calendar.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -117,7 +119,7 @@ PolarTrack::PolarTrack(PolarOrbit orbit, const OrbitElements& elements, double f
 
 void PolarTrack::elementPosition(double utc, double earthUtc, double out[3]) const {
     const OrbitElements& e = *m_elements;
-    const int year = e.epochYear < 80 ? 2000 + e.epochYear : 1900 + e.epochYear;
+    const int year = platform::calendar::fullYear(e.epochYear);
     const double epoch = (daysTo(year) + e.epochDay - 1.0) * 86400.0;
     const double dt = utc - epoch;
     const double n = e.meanMotionRevPerDay * 2.0 * std::numbers::pi / 86400.0; // rad/s

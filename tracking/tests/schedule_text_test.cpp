@@ -23,10 +23,10 @@ class LibrarySource final : public PassSource {
 public:
     explicit LibrarySource(skorval::OrbitLibrary& library) : m_library(library) {}
     int satelliteSlot(const std::string& name) override { return m_library.database().index(name); }
-    PassInfo nextPass(int slot, std::int32_t time) override {
+    PassInfo nextPass(int slot, std::int64_t time) override {
         return m_library.nextPass(slot, time, 0.0, false);
     }
-    LookAngles position(int slot, std::int32_t time) override {
+    LookAngles position(int slot, std::int64_t time) override {
         return m_library.position(slot, skorval::dayNumberFromCalendarTime(time),
                                   m_library.observer());
     }
@@ -36,7 +36,7 @@ private:
 };
 
 // 25 January 2021 06:00 UTC at 52.2 N 0.12 E.
-const std::int32_t kStart = utcTime(2021, 1, 25, 6, 0, 0);
+const std::int64_t kStart = utcTime(2021, 1, 25, 6, 0, 0);
 
 class ScheduleTest : public ::testing::Test {
 protected:
@@ -58,10 +58,10 @@ protected:
 
     // The passes of a satellite from start to end, searched one after another as
     // a station would, without any schedule code.
-    std::vector<PassInfo> passesOf(const std::string& name, std::int32_t end) {
+    std::vector<PassInfo> passesOf(const std::string& name, std::int64_t end) {
         const int slot = m_library->database().index(name);
         std::vector<PassInfo> out;
-        std::int32_t t = kStart;
+        std::int64_t t = kStart;
         while (t < end) {
             const PassInfo p = m_library->nextPass(slot, t, 0.0, false);
             if (p.setTime - p.riseTime >= kNoPassSpan || p.riseTime >= end)
@@ -78,7 +78,7 @@ protected:
 };
 
 // The UTC time of "hh:mm:ss dd/mm/yyyy" after a prefix.
-std::int32_t timeAfter(const std::string& line, const std::string& prefix) {
+std::int64_t timeAfter(const std::string& line, const std::string& prefix) {
     int h, m, s, d, mo, y;
     EXPECT_EQ(line.rfind(prefix, 0), 0u) << line;
     EXPECT_EQ(
@@ -138,7 +138,7 @@ TEST_F(ScheduleTest, MultiScheduleMergesTwoSatellitesInRiseOrder) {
     request.startTime = kStart;
     request.locationName = "Cambridge";
 
-    const std::int32_t end = kStart + 2 * 86400;
+    const std::int64_t end = kStart + 2 * 86400;
     struct Expected {
         std::string name;
         PassInfo pass;
@@ -223,15 +223,15 @@ TEST_F(ScheduleTest, FullScheduleStepsThroughOnePassAtATime) {
     engine.step(out);
     ASSERT_TRUE(engine.stopped());
     const PassInfo p = passesOf("NOAA 18", kStart + 86400).front();
-    const std::int32_t step = fullScheduleStep(p.setTime - p.riseTime);
+    const std::int64_t step = fullScheduleStep(p.setTime - p.riseTime);
     const std::size_t steps = static_cast<std::size_t>((p.setTime - p.riseTime - 1) / step);
     ASSERT_EQ(out.size(), 4 + steps);
     EXPECT_TRUE(out[0].clear); // each pass starts a fresh page
     for (std::size_t i = 0; i < steps; ++i) {
         const ScheduleLine& l = out[2 + i];
         EXPECT_EQ(l.colour, kScheduleRed);
-        const std::int32_t t = timeAfter(l.text, "");
-        EXPECT_EQ(t, p.riseTime + step * std::int32_t(i + 1));
+        const std::int64_t t = timeAfter(l.text, "");
+        EXPECT_EQ(t, p.riseTime + step * std::int64_t(i + 1));
         double azimuth = 0, elevation = 0;
         ASSERT_EQ(std::sscanf(l.text.c_str() + l.text.find("Azimuth="),
                               "Azimuth=%lf  Elevation=%lf", &azimuth, &elevation),
@@ -241,12 +241,12 @@ TEST_F(ScheduleTest, FullScheduleStepsThroughOnePassAtATime) {
 }
 
 TEST(ScheduleSteps, FullScheduleStepCutsThePassIntoAtMostTwentyOneParts) {
-    for (auto [seconds, step] : std::vector<std::pair<std::int32_t, std::int32_t>>{
+    for (auto [seconds, step] : std::vector<std::pair<std::int64_t, std::int64_t>>{
              {900, 60}, {1260, 60}, {1261, 120}, {20000, 1800}, {604800, 28800}, {700000, 86400}})
         EXPECT_EQ(fullScheduleStep(seconds), step) << seconds;
     // A 15-minute pass: 14 lines between rise and set.
     int lines = 0;
-    for (std::int32_t t = 60; t < 900; t += fullScheduleStep(900))
+    for (std::int64_t t = 60; t < 900; t += fullScheduleStep(900))
         ++lines;
     EXPECT_EQ(lines, 14);
 }
@@ -255,13 +255,13 @@ TEST(ScheduleSteps, SatelliteThatNeverRisesEndsTheScheduleWithAWarning) {
     class NeverRises final : public PassSource {
     public:
         int satelliteSlot(const std::string&) override { return 7; }
-        PassInfo nextPass(int, std::int32_t time) override {
+        PassInfo nextPass(int, std::int64_t time) override {
             PassInfo p{};
             p.riseTime = time + 14 * 86400;
             p.setTime = time + 28 * 86400;
             return p;
         }
-        LookAngles position(int, std::int32_t) override { return {}; }
+        LookAngles position(int, std::int64_t) override { return {}; }
     } source;
     ScheduleRequest request;
     request.satellite = "GOES 16";

@@ -16,7 +16,7 @@ namespace {
 using skorval::test::utcTime;
 
 struct ManualTime {
-    std::atomic<std::int32_t> now{utcTime(2026, 3, 22, 12, 0, 0)};
+    std::atomic<CalendarTime> now{utcTime(2026, 3, 22, 12, 0, 0)};
     TimeSource source() {
         return [this] { return now.load(); };
     }
@@ -47,7 +47,7 @@ TEST(TrackingClock, RealTimeTicksWhenTheComputersClockMoves) {
 TEST(TrackingClock, FastModeAddsAMinutePerCycleAndEndsAtTheComputersTime) {
     ManualTime computer;
     TrackingClock clock(computer.source());
-    const std::int32_t start = clock.time();
+    const CalendarTime start = clock.time();
     ASSERT_TRUE(clock.setFast(true));
     EXPECT_FALSE(clock.setSlip(true)); // the two exclude each other
     for (int i = 1; i <= 3; ++i)
@@ -61,6 +61,20 @@ TEST(TrackingClock, FastModeAddsAMinutePerCycleAndEndsAtTheComputersTime) {
     ASSERT_TRUE(clock.setFast(false));
     EXPECT_EQ(clock.time(), computer.now.load());
     EXPECT_EQ(clock.mode(), ClockMode::RealTime);
+}
+
+TEST(TrackingClock, FastModeRunsOnThroughTheYearsPast2029) {
+    ManualTime computer;
+    computer.now = utcTime(2031, 12, 31, 23, 58, 0);
+    TrackingClock clock(computer.source());
+    ASSERT_TRUE(clock.setFast(true));
+    for (int i = 0; i < 3; ++i)
+        clock.runCycle();
+    EXPECT_EQ(clock.time(), utcTime(2032, 1, 1, 0, 1, 0));
+    // Past January 2038, where 32 signed bits would have wrapped.
+    clock.setTime(utcTime(2038, 1, 19, 3, 14, 0));
+    EXPECT_EQ(*clock.runCycle().tick, utcTime(2038, 1, 19, 3, 15, 0));
+    EXPECT_GE(clockLatest(), utcTime(2079, 12, 31, 0, 0, 0));
 }
 
 TEST(TrackingClock, SlipStandsStillAndPausesOnlyWhenTheViewsHaveDrawn) {
@@ -103,10 +117,10 @@ TEST(TrackingClock, DesignatedViewIsCheckedEveryTwentyCycles) {
 
 TEST(TrackingClock, StepsByHandFollowTheCalendar) {
     struct Case {
-        std::int32_t from;
+        CalendarTime from;
         StepUnit unit;
         int direction;
-        std::int32_t to;
+        CalendarTime to;
     };
     for (const Case& c : {
              Case{utcTime(2026, 1, 31, 10, 0, 0), StepUnit::Month, 1,

@@ -1,6 +1,7 @@
 // Tracking windows, their clock thread, the location dialogs and the schedule
 // window, on the offscreen platform with a private orbit library.
 
+#include "tracking/track_file.h"
 #include "tracking/ui/location_dialogs.h"
 #include "tracking/ui/schedule_dialog.h"
 #include "tracking/ui/track_doc.h"
@@ -124,12 +125,12 @@ TEST_F(TrackingUiTest, TrackingWindowFollowsTheClockThreadWhileOpen) {
     ASSERT_NE(view, nullptr);
     EXPECT_GE(view->windowSlot(), 0);
     EXPECT_TRUE(service.clockThreadRunning());
-    const std::int32_t first = view->clockTime();
+    const CalendarTime first = view->clockTime();
     EXPECT_TRUE(QTest::qWaitFor([&] { return view->clockTime() > first; }, 10000));
 
     // Fast mode moves the windows a minute at a time; leaving it returns to real time.
     service.setFast(true);
-    const std::int32_t fastFrom = view->clockTime();
+    const CalendarTime fastFrom = view->clockTime();
     EXPECT_TRUE(QTest::qWaitFor([&] { return view->clockTime() >= fastFrom + 120; }, 10000));
     service.setFast(false);
     EXPECT_LE(std::abs(view->clockTime() - systemTime()), 2);
@@ -148,6 +149,31 @@ TEST_F(TrackingUiTest, TrackingWindowFollowsTheClockThreadWhileOpen) {
     frame.closeAllDocuments();
     QCoreApplication::processEvents();
     EXPECT_TRUE(QTest::qWaitFor([&] { return !service.clockThreadRunning(); }, 5000));
+}
+
+// A configuration restores a tracking window with the satellites it showed when
+// the configuration was saved, whatever its .trk file lists by now.
+TEST_F(TrackingUiTest, AConfigurationLinesSatellitesAreApplied) {
+    skorval::OrbitLibrary& library = skorval::OrbitLibrary::instance();
+    library.database().add(skorval::test::makeRecord("METOP-B", 38771));
+    library.recompute();
+    platform::MdiFrame frame;
+    const platform::DocumentTemplate* t = frame.registerTemplate(trackDocumentTemplate());
+    auto* doc = qobject_cast<CTrackDoc*>(frame.newDocument(t));
+    ASSERT_NE(doc, nullptr);
+    ASSERT_TRUE(doc->addSatellite("NOAA 19"));
+    auto* view = qobject_cast<CTrackView*>(frame.activeView());
+    ASSERT_NE(view, nullptr);
+
+    auto saved = parseViewSettings(view->placementLine().toStdString());
+    ASSERT_TRUE(saved && saved->satellites);
+    saved->satellites = std::array<std::string, kPlaceCount>{"METOP-B", "NOAA 19"};
+    ASSERT_TRUE(view->applyPlacementLine(QString::fromStdString(formatViewSettings(*saved))));
+    EXPECT_EQ(doc->data().names[0], "METOP-B");
+    EXPECT_EQ(doc->data().names[1], "NOAA 19");
+    EXPECT_GE(doc->satelliteSlots()[0], 0);
+    frame.closeAllDocuments();
+    QCoreApplication::processEvents();
 }
 
 TEST_F(TrackingUiTest, LocationDialogsRefuseValuesOffTheEarth) {

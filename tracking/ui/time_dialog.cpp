@@ -110,7 +110,7 @@ void TimeDialog::followMode() {
         m_shown = m_service.clock().time();
 }
 
-void TimeDialog::showTime(std::int32_t time) {
+void TimeDialog::showTime(std::int64_t time) {
     m_shown = time;
     const std::time_t t = time;
     std::tm tm{};

@@ -42,10 +42,10 @@ public:
     TimeDialog(TrackingService& service, QWidget* parent = nullptr);
 
     // The "time" notice: the shown time follows the clock.
-    void showTime(std::int32_t time);
+    void showTime(std::int64_t time);
     // The "paused" notice of the slipping clock: a held step button repeats.
     void paused();
-    std::int32_t shownTime() const { return m_shown; }
+    std::int64_t shownTime() const { return m_shown; }
     ClockStrip* strip() const { return m_strip; }
     QPushButton* fastButton() const { return m_fast; }
     QPushButton* slipButton() const { return m_slip; }
@@ -57,7 +57,7 @@ private:
     void step(int index);
 
     TrackingService& m_service;
-    std::int32_t m_shown = 0;
+    std::int64_t m_shown = 0;
     ClockStrip* m_strip = nullptr;
     QPushButton* m_fast = nullptr;
     QPushButton* m_slip = nullptr;

@@ -119,7 +119,7 @@ double CTrackView::mapScale() const {
     return std::max(1.0, scale);
 }
 
-void CTrackView::onTick(bool rebuild, std::int32_t time) {
+void CTrackView::onTick(bool rebuild, std::int64_t time) {
     m_time = time;
     if (rebuild && m_windowSlot >= 0)
         SkorvalReloadMap(m_windowSlot, displayFlags(false));

@@ -33,13 +33,13 @@ public:
     CTrackDoc* document() const { return m_doc; }
     int windowSlot() const { return m_windowSlot; }
     int clockId() const { return m_clockId; }
-    std::int32_t clockTime() const { return m_time; }
+    std::int64_t clockTime() const { return m_time; }
     TrackCanvas* canvas() const { return m_canvas; }
     // The flags handed to the library, for the screen or a printer.
     std::uint32_t displayFlags(bool printing) const;
 
     // Clock notices.
-    void onTick(bool rebuild, std::int32_t time);
+    void onTick(bool rebuild, std::int64_t time);
     void onElementsChanged();
 
     // The canvas's drawing and clicks (in canvas coordinates).
@@ -73,7 +73,7 @@ private:
     TrackCanvas* m_canvas = nullptr;
     int m_windowSlot = -1;
     int m_clockId = -1;
-    std::int32_t m_time = 0;
+    std::int64_t m_time = 0;
     bool m_fitted = false;
 };
 

@@ -68,6 +68,10 @@ bool CTrackView::applyPlacementLine(const QString& line) {
     data.startStopAtElevation = s.startStopAtElevation;
     data.minMaxElevationDeg = s.minMaxElevationDeg;
     data.startStopElevationDeg = s.startStopElevationDeg;
+    // The line's satellites are the window's as it was saved: they win over
+    // the document file's list, which may have changed since.
+    if (s.satellites)
+        data.names = *s.satellites;
     if (!(data == m_doc->data()))
         m_doc->setData(data);
     if (s.designated)

@@ -121,7 +121,7 @@ void TrackingService::deliver(const TrackingClock::Cycle& cycle) {
     }
 }
 
-void TrackingService::tickAll(bool rebuild, std::int32_t time) {
+void TrackingService::tickAll(bool rebuild, std::int64_t time) {
     for (int id : m_clock.takeViewsForTick(rebuild)) {
         if (CTrackView* v = m_views.value(id))
             v->onTick(rebuild, time);
@@ -174,8 +174,8 @@ void TrackingService::setSlip(bool on) {
 void TrackingService::stepShownTime(StepUnit unit, int direction) {
     if (m_clock.mode() != ClockMode::Slip)
         return;
-    const std::int32_t from = m_timeDialog ? m_timeDialog->shownTime() : m_clock.time();
-    const std::int32_t shown = stepTime(from, unit, direction, trackingHost().localTime());
+    const std::int64_t from = m_timeDialog ? m_timeDialog->shownTime() : m_clock.time();
+    const std::int64_t shown = stepTime(from, unit, direction, trackingHost().localTime());
     if (m_timeDialog)
         m_timeDialog->showTime(shown);
     tickAll(false, shown);

@@ -100,7 +100,7 @@ signals:
 
 private:
     void deliver(const TrackingClock::Cycle& cycle);
-    void tickAll(bool rebuild, std::int32_t time);
+    void tickAll(bool rebuild, std::int64_t time);
     void watchComputerClock();
 
     TrackingClock m_clock;

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -250,6 +251,70 @@ TEST_F(ToolCommandsTest, PassesAndLookSeeFromTheStationUnlessTold) {
                                QStringLiteral("--lat"), QStringLiteral("10")});
     EXPECT_EQ(half.exitCode, 2);
     EXPECT_TRUE(half.err.contains(QLatin1String("go together"))) << qPrintable(half.err);
+}
+
+// Today's feeds come as OMM: imported from the command line, and the list tells
+// a set more than 30 days old from a fresh one.
+TEST_F(ToolCommandsTest, OmmImportAndOldSetsFlaggedInTheList) {
+    const QString set = QStringLiteral(
+        R"({"OBJECT_NAME":"%1","EPOCH":"%2","MEAN_MOTION":14.13,"ECCENTRICITY":0.0013,)"
+        R"("INCLINATION":98.96,"RA_OF_ASC_NODE":152,"ARG_OF_PERICENTER":276,"MEAN_ANOMALY":83,)"
+        R"("NORAD_CAT_ID":%3})");
+    const QString today =
+        QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
+    write(QStringLiteral("feed.json"),
+          (QLatin1Char('[') + set.arg(QStringLiteral("NOAA 19"), today).arg(33591) +
+           QLatin1Char(',') +
+           set.arg(QStringLiteral("NOAA 18"), QStringLiteral("2025-01-01T00:00:00")).arg(28654) +
+           QLatin1Char(']'))
+              .toUtf8());
+    const ToolRun imported = tool({QStringLiteral("elements"), QStringLiteral("import"),
+                                   at(QStringLiteral("feed.json")), QStringLiteral("--omm")});
+    ASSERT_EQ(imported.exitCode, 0) << qPrintable(imported.err) << qPrintable(imported.out);
+    const ToolRun list = tool({QStringLiteral("elements"), QStringLiteral("list")});
+    ASSERT_EQ(list.exitCode, 0) << qPrintable(list.err);
+    int fresh = 0, old = 0;
+    for (const QString& line : list.out.split(QLatin1Char('\n'))) {
+        if (line.contains(QLatin1String("NOAA 19")) && !line.contains(QLatin1String("OLD")))
+            ++fresh;
+        if (line.contains(QLatin1String("NOAA 18")) &&
+            line.contains(QLatin1String("OLD: more than 30 days")))
+            ++old;
+    }
+    EXPECT_GE(fresh, 1) << qPrintable(list.out);
+    EXPECT_GE(old, 1) << qPrintable(list.out);
+}
+
+// Predictions start at any moment of the calendar, past 2038 too, and every
+// prediction command reads a longitude by the same rule: a signed number is
+// west positive, a suffix names the side.
+TEST_F(ToolCommandsTest, PredictionsStartAtAnyMomentAndReadLongitudesAlike) {
+    const QString from = QStringLiteral("2040-06-01T00:00");
+    auto run = [&](const QString& command, const QString& lon) {
+        const QStringList name = command == QLatin1String("schedule")
+                                     ? QStringList{QStringLiteral("NOAA 19"),
+                                                   QStringLiteral("--days"), QStringLiteral("0.5")}
+                                     : QStringList{QStringLiteral("NOAA 19")};
+        return tool(QStringList{command} + name +
+                    QStringList{QStringLiteral("--from"), from, QStringLiteral("--lat"),
+                                QStringLiteral("52.2"), QStringLiteral("--lon"), lon});
+    };
+    for (const char* command : {"passes", "schedule", "look"}) {
+        SCOPED_TRACE(command);
+        const ToolRun suffix = run(QLatin1String(command), QStringLiteral("12.5E"));
+        const ToolRun sign = run(QLatin1String(command), QStringLiteral("-12.5"));
+        const ToolRun west = run(QLatin1String(command), QStringLiteral("12.5W"));
+        ASSERT_EQ(suffix.exitCode, 0) << qPrintable(suffix.err);
+        EXPECT_EQ(suffix.out, sign.out);
+        EXPECT_NE(suffix.out, west.out);
+        EXPECT_TRUE(suffix.out.contains(QLatin1String("2040"))) << qPrintable(suffix.out);
+    }
+    const ToolRun passes = run(QStringLiteral("passes"), QStringLiteral("12.5E"));
+    EXPECT_TRUE(passes.out.contains(QLatin1String("52.200N 12.500E from 2040-06-01 00:00:00 UTC")))
+        << qPrintable(passes.out);
+    const ToolRun outside = run(QStringLiteral("passes"), QStringLiteral("12.5X"));
+    EXPECT_EQ(outside.exitCode, 2);
+    EXPECT_TRUE(outside.err.contains(QLatin1String("west positive"))) << qPrintable(outside.err);
 }
 
 } // namespace
