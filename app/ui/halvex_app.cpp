@@ -1,7 +1,7 @@
 #include "halvex_app.h"
 
 #include "app/reception_settings.h"
-#include "audio_sources.h"
+#include "app/audio_sources.h"
 #include "audio/sdr_input.h"
 #include "element_update_offer.h"
 #include "halvex_configuration.h"
@@ -208,7 +208,10 @@ void CHalvexApp::createPolarReception() {
         if (m_unattended)
             m_unattended->suspendGeo();
     };
-    host.passStarted = [this](const polar::PolarScheduleEntry& pass) { followPass(pass); };
+    host.passStarted = [this](const polar::PolarScheduleEntry& pass) {
+        if (m_sdrFollower)
+            m_sdrFollower->follow(pass);
+    };
     m_polarReception->setHost(std::move(host));
     m_polarReception->setDialogParent(frame);
     publishPolarReceptionSettings();
@@ -216,47 +219,9 @@ void CHalvexApp::createPolarReception() {
                                                         *m_geoReception, *frame);
 }
 
-void CHalvexApp::followPass(const polar::PolarScheduleEntry& pass) {
-    if (!m_audioSources || m_settings.polarSource != static_cast<int>(SampleSourceKind::Sdr))
-        return;
-    // The pass's channel names its frequency; A and B are the SDR's own.
-    const double channelHz = polar::scheduleChannelHz(pass.channel);
-    m_dopplerPass = pass;
-    m_dopplerNominalHz =
-        channelHz > 0.0 ? channelHz : m_settings.polarSdr.frequencyKHz * 1000.0;
-    retuneForDoppler();
-    if (!m_dopplerTimer) {
-        m_dopplerTimer = new QTimer(this);
-        connect(m_dopplerTimer, &QTimer::timeout, this, &CHalvexApp::retuneForDoppler);
-    }
-    m_dopplerTimer->start(kDopplerStepMs);
-}
-
-void CHalvexApp::retuneForDoppler() {
-    const auto tuning = m_audioSources ? m_audioSources->sdrTuning(receiver::LinkRole::Polar)
-                                       : nullptr;
-    if (!tuning)
-        return;
-    const long long now = platform::stationClockSeconds();
-    const bool over = m_dopplerPass.stopTime > 0 && now > m_dopplerPass.stopTime;
-    if (over || m_settings.polarSource != static_cast<int>(SampleSourceKind::Sdr)) {
-        if (m_dopplerTimer)
-            m_dopplerTimer->stop();
-        tuning->set(m_settings.polarSdr.frequencyKHz * 1000.0);
-        return;
-    }
-    double hz = m_dopplerNominalHz;
-    if (m_settings.polarSdr.doppler) {
-        const int slot = SkorvalGetSatIndex(m_dopplerPass.satelliteName.toLatin1().constData());
-        if (slot > 0)
-            hz = audio::dopplerShiftedHz(m_dopplerNominalHz,
-                                         SkorvalGetRangeRate(slot, static_cast<std::uint32_t>(now)));
-    }
-    tuning->set(hz);
-}
-
 void CHalvexApp::createAudioSources() {
     m_audioSources = std::make_unique<AudioSources>();
+    m_sdrFollower = std::make_unique<SdrPassFollower>(*m_audioSources, m_settings);
     publishAudioSources();
     PlaybackHost host;
     host.start = [this](receiver::LinkRole role) {
@@ -302,34 +267,8 @@ void CHalvexApp::createAudioSources() {
 void CHalvexApp::publishAudioSources() {
     if (!m_audioSources)
         return;
-    const HalvexSettings& h = m_settings;
-    auto kind = [](int source) {
-        switch (source) {
-        case 1:
-            return SampleSourceKind::AudioCommand;
-        case 2:
-            return SampleSourceKind::SoundCard;
-        case 3:
-            return SampleSourceKind::Sdr;
-        default:
-            return SampleSourceKind::SerialInterface;
-        }
-    };
-    auto sdr = [](const HalvexSettings::SdrChoice& c) {
-        audio::SdrSettings s;
-        s.device = c.device;
-        s.gainDb = c.gainDb;
-        s.ppm = c.ppm;
-        return s;
-    };
-    m_audioSources->setSettings(receiver::LinkRole::Geostationary,
-                                {kind(h.geoSource), h.geoAudioCommand, h.geoAudioRate,
-                                 h.geoSoundCard, h.geoSoundCardLevel, sdr(h.geoSdr),
-                                 h.geoSdr.frequencyKHz * 1000.0});
-    m_audioSources->setSettings(receiver::LinkRole::Polar,
-                                {kind(h.polarSource), h.polarAudioCommand, h.polarAudioRate,
-                                 h.polarSoundCard, h.polarSoundCardLevel, sdr(h.polarSdr),
-                                 h.polarSdr.frequencyKHz * 1000.0});
+    for (const auto role : {receiver::LinkRole::Geostationary, receiver::LinkRole::Polar})
+        m_audioSources->setSettings(role, audioSourceSettingsFrom(m_settings, role));
 }
 
 void CHalvexApp::receiveFromRecording() {
@@ -348,6 +287,8 @@ void CHalvexApp::receiveFromRecording() {
 // A source that fails, ends or stalls says so in its reception bar; the
 // reception itself stops or waits as it does for a silent interface.
 void CHalvexApp::showAudioFaults() {
+    if (m_sdrFollower)
+        m_sdrFollower->poll(platform::stationClockSeconds());
     for (const receiver::LinkRole role :
          {receiver::LinkRole::Geostationary, receiver::LinkRole::Polar}) {
         const bool polarRole = role == receiver::LinkRole::Polar;

@@ -4,7 +4,6 @@
 // the settings back at exit.
 
 #include "app/halvex_settings.h"
-#include "polar/polar_schedule.h"
 
 #include "platform/ui/command_target.h"
 
@@ -30,6 +29,7 @@ class CPolarReception;
 namespace app {
 
 class AudioSources;
+class SdrPassFollower;
 class CMainFrame;
 class RecordingPlayback;
 class HalvexConfiguration;
@@ -96,11 +96,6 @@ private:
     void publishAudioSources();
     void receiveFromRecording();
     void showAudioFaults();
-    // An SDR on the polar input follows an automatic pass: tuned to the pass's
-    // channel, corrected for Doppler once a second until the pass is over.
-    void followPass(const polar::PolarScheduleEntry& pass);
-    void retuneForDoppler();
-    static constexpr int kDopplerStepMs = 1000;
 
     QApplication& m_qapp;
     std::unique_ptr<platform::SettingsStore> m_store;
@@ -114,9 +109,8 @@ private:
     std::unique_ptr<RecordingPlayback> m_playback;
     QTimer m_audioFaultTimer;
     QString m_audioFaultShown[2];
-    QTimer* m_dopplerTimer = nullptr;
-    polar::PolarScheduleEntry m_dopplerPass;
-    double m_dopplerNominalHz = 0.0;
+    // An SDR on the polar input follows the automatic passes.
+    std::unique_ptr<SdrPassFollower> m_sdrFollower;
     std::unique_ptr<HalvexGps> m_gps;
     std::unique_ptr<HalvexConfiguration> m_configuration;
     // "&New Sequence..." makes a document of this type.

@@ -9,7 +9,7 @@
 //
 // Owned by the user-interface thread.
 
-#include "audio_sources.h"
+#include "app/audio_sources.h"
 
 #include <QDialog>
 #include <QObject>

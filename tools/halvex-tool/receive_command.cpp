@@ -10,6 +10,7 @@
 #include "tool_command.h"
 
 #include "app/halvex_settings.h"
+#include "app/audio_sources.h"
 #include "app/reception_settings.h"
 #include "geo/geo_reception_core.h"
 #include "platform/calendar.h"
@@ -106,6 +107,13 @@ void event(const QString& text) {
     }
 }
 
+// The message, followed by why the input's audio source gave nothing ("No SDR
+// device found") when it is not the serial interface.
+QString withSourceFault(const QString& message, receiver::LinkRole role) {
+    const QString fault = receiver::sourceOpenFault(role);
+    return fault.isEmpty() ? message : QStringLiteral("%1 %2").arg(message, fault);
+}
+
 struct ReceiveOptions {
     int portIndex = 0;
     bool geo = false;
@@ -125,8 +133,13 @@ struct ReceiveOptions {
 class HeadlessReceiver {
 public:
     HeadlessReceiver(const ReceiveOptions& options, const app::HalvexSettings& settings)
-        : m_options(options), m_settings(settings), m_scheduler(options.polarMode),
-          m_scheduled(m_polar, m_picture, m_scheduler) {}
+        : m_options(options), m_settings(settings), m_follower(m_sources, m_settings),
+          m_scheduler(options.polarMode), m_scheduled(m_polar, m_picture, m_scheduler) {
+        // Each input reads what the station's settings give it: the interface on
+        // the serial port, or an audio command, a sound card or an SDR.
+        for (const auto role : {receiver::LinkRole::Geostationary, receiver::LinkRole::Polar})
+            m_sources.setSettings(role, app::audioSourceSettingsFrom(m_settings, role));
+    }
 
     int run();
 
@@ -138,9 +151,19 @@ private:
     void stop();
     void saved(const QString& text);
 
+    // Both receptions read the interface on one serial port, which the polar
+    // passes borrow from the geostationary reception.
+    bool sharesPort() const {
+        return m_options.geo && m_options.polarMode != polar::PolarMode::Manual &&
+               !m_sources.readsAudio(receiver::LinkRole::Geostationary) &&
+               !m_sources.readsAudio(receiver::LinkRole::Polar);
+    }
+
     const ReceiveOptions m_options;
     std::unique_ptr<site::SiteRefresher> m_site;
     const app::HalvexSettings m_settings;
+    app::AudioSources m_sources;
+    app::SdrPassFollower m_follower;
 
     // Geostationary side.
     reception::GeoReceptionCore m_geo;
@@ -163,7 +186,7 @@ bool HeadlessReceiver::startGeo() {
         app::geoSettingsFrom(m_settings, platform::StationDir::path());
     // One port for everything: the polar passes borrow it.
     s.portIndex = m_options.portIndex;
-    s.sharedPort = m_options.polarMode != polar::PolarMode::Manual;
+    s.sharedPort = sharesPort();
     const QString noData = halvex::msg::table().text(halvex::msg::kNoDataPresent);
     reception::GeoReceptionEvents events;
     events.readingStarted = [this] {
@@ -192,8 +215,9 @@ bool HeadlessReceiver::startGeo() {
     };
     events.failed = [this](int messageId) {
         m_endedWithoutData = true;
-        event(
-            QStringLiteral("no data: geostationary: %1").arg(halvex::msg::table().text(messageId)));
+        event(QStringLiteral("no data: geostationary: %1")
+                  .arg(withSourceFault(halvex::msg::table().text(messageId),
+                                       receiver::LinkRole::Geostationary)));
     };
     m_geo.setEvents(std::move(events));
     if (!m_geo.setAutosave(true))
@@ -212,7 +236,7 @@ bool HeadlessReceiver::startPolar() {
         app::polarSettingsFrom(m_settings, platform::StationDir::path());
     s.decoder.link.portIndex = m_options.portIndex;
     s.decoder.link.devicePath = m_options.devicePath;
-    s.decoder.sharedPort = m_options.geo;
+    s.decoder.sharedPort = sharesPort();
     s.decoder.autosave = true;
     const polar::PolarParameters& p = s.decoder.parameters;
 
@@ -258,12 +282,13 @@ bool HeadlessReceiver::startPolar() {
     o.saveDirectory = s.saveDirectory;
     m_scheduled.setOptions(o);
     polar::ScheduledReceptionHooks hooks;
-    hooks.geoOnSharedPort = [this] { return m_geo.running(); };
+    hooks.geoOnSharedPort = [this] { return sharesPort() && m_geo.running(); };
     hooks.geoStartupDone = [this] { return m_geo.dataPresent(); };
     // A scheduled polar picture comes first.
     hooks.suspendGeo = [this] { m_geo.lendPort(true); };
     hooks.resumeGeo = [this] { m_geo.takeBackPort(); };
-    hooks.started = [](const polar::PolarScheduleEntry& e) {
+    hooks.started = [this](const polar::PolarScheduleEntry& e) {
+        m_follower.follow(e);
         event(
             QStringLiteral("polar: pass started: %1 %2 channel %3")
                 .arg(e.satelliteName.isEmpty() ? QStringLiteral("Polar") : e.satelliteName,
@@ -304,7 +329,8 @@ bool HeadlessReceiver::startPolar() {
     events.noData = [this] {
         m_endedWithoutData = true;
         event(QStringLiteral("no data: %1")
-                  .arg(halvex::msg::table().text(halvex::msg::kNoDataPresent)));
+                  .arg(withSourceFault(halvex::msg::table().text(halvex::msg::kNoDataPresent),
+                                       receiver::LinkRole::Polar)));
     };
     events.releasePort = [this] { m_geo.takeBackPort(); };
     m_polar.setEvents(std::move(events));
@@ -403,6 +429,7 @@ int HeadlessReceiver::run() {
             break;
         m_geo.poll();
         pollPolar(now);
+        m_follower.poll(now);
         if (!m_geo.running() && !m_polar.running()) {
             nothingLeft = true;
             break;
@@ -544,7 +571,10 @@ int receive(const QStringList& args) {
     SkorvalSetUserLocation(here.latitude, here.longitude);
 
     o.devicePath = platform::serialDevicePath(o.portIndex, &store);
-    if (!portOpens(o))
+    // Only an input that reads the interface needs its port.
+    const bool geoOnPort = o.geo && settings.geoSource == 0;
+    const bool polarOnPort = o.polarMode != polar::PolarMode::Manual && settings.polarSource == 0;
+    if ((geoOnPort || polarOnPort) && !portOpens(o))
         return 1;
 
     std::signal(SIGINT, requestStop);
@@ -559,7 +589,9 @@ const tool::ToolCommandRegistration kReceive{
      "[--clock START [--speed N] [--started-at MS] [--stream-clock]] "
      "[--site DIR [--title T] [--keep N] [--hide-location] [--log-days N]]",
      "an unattended station: receives by the geostationary schedule and the polar schedule or "
-     "automatic passes (the tracking document's options), saves into the station directory and "
+     "automatic passes (the tracking document's options), each input from the source the Audio "
+     "page gives it (the interface's port, an audio command, a sound card or an SDR, which "
+     "follows the passes' Doppler), saves into the station directory and "
      "prints one line per event (kept in STATION.LOG too); SIGINT/SIGTERM end it cleanly; --site "
      "keeps "
      "the station's web site in DIR (see site). --clock runs the station clock "

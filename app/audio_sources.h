@@ -1,15 +1,18 @@
 #pragma once
 // Where each reception worker takes its samples from: the receiver interface on
-// the serial port (the default), an audio command, or a recording played
-// through the reception window. The choice is made per input in the Reception
+// the serial port (the default), an audio command, a sound card, an SDR, or a
+// recording played through the reception window. The choice is made per input in the Reception
 // Options; a recording is a one-off for the next reception started on that
 // input. The reception workers ask for their source when they open their link
 // (on their own threads), so everything here that they reach is guarded.
 //
-// Owned by the user-interface thread.
+// Owned by the thread that runs the receptions (halvex's user-interface thread,
+// the headless station's loop).
 
 #include "audio/audio_devices.h"
 #include "audio/sdr_input.h"
+#include "app/halvex_settings.h"
+#include "polar/polar_schedule.h"
 #include "receiver/sample_device.h"
 
 #include <QString>
@@ -17,6 +20,7 @@
 #include <array>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 namespace app {
 
@@ -36,6 +40,9 @@ struct AudioSourceSettings {
     audio::SdrSettings sdr;
     double sdrFrequencyHz = 137.1e6;
 };
+
+// The source the station's settings give an input.
+AudioSourceSettings audioSourceSettingsFrom(const HalvexSettings& settings, receiver::LinkRole role);
 
 class AudioSources {
 public:
@@ -70,6 +77,27 @@ private:
     };
     mutable std::mutex m_mutex;
     std::array<Input, 2> m_inputs;
+};
+
+// An SDR on the polar input follows an automatic or scheduled pass: tuned to
+// the pass's channel (A and B are the SDR's own frequency) and, when asked,
+// corrected for Doppler from the orbit library's range rate, once a second
+// until the pass is over; then back to the SDR's own frequency.
+class SdrPassFollower {
+public:
+    SdrPassFollower(const AudioSources& sources, const HalvexSettings& settings)
+        : m_sources(sources), m_settings(settings) {}
+
+    void follow(const polar::PolarScheduleEntry& pass);
+    // At the station's time, as often as the caller likes.
+    void poll(long long nowUtc);
+
+private:
+    const AudioSources& m_sources;
+    const HalvexSettings& m_settings;
+    std::optional<polar::PolarScheduleEntry> m_pass;
+    double m_nominalHz = 0.0;
+    long long m_lastUtc = 0;
 };
 
 } // namespace app

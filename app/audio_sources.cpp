@@ -2,6 +2,9 @@
 
 #include "audio/audio_devices.h"
 #include "audio/sound_card_input.h"
+#include "skorval/include/skorval.h"
+
+#include <algorithm>
 
 namespace app {
 
@@ -16,7 +19,72 @@ std::size_t indexOf(receiver::LinkRole role) {
     return static_cast<std::size_t>(role);
 }
 
+// A pass without a known end is followed for the longest a low orbit is in
+// sight.
+constexpr long long kLongestPassSeconds = 20 * 60;
+
 } // namespace
+
+AudioSourceSettings audioSourceSettingsFrom(const HalvexSettings& h, receiver::LinkRole role) {
+    const bool polar = role == receiver::LinkRole::Polar;
+    AudioSourceSettings s;
+    switch (polar ? h.polarSource : h.geoSource) {
+    case 1:
+        s.kind = SampleSourceKind::AudioCommand;
+        break;
+    case 2:
+        s.kind = SampleSourceKind::SoundCard;
+        break;
+    case 3:
+        s.kind = SampleSourceKind::Sdr;
+        break;
+    default:
+        s.kind = SampleSourceKind::SerialInterface;
+        break;
+    }
+    s.command = polar ? h.polarAudioCommand : h.geoAudioCommand;
+    s.rateHz = polar ? h.polarAudioRate : h.geoAudioRate;
+    s.soundCard = polar ? h.polarSoundCard : h.geoSoundCard;
+    s.soundCardLevel = polar ? h.polarSoundCardLevel : h.geoSoundCardLevel;
+    const HalvexSettings::SdrChoice& sdr = polar ? h.polarSdr : h.geoSdr;
+    s.sdr.device = sdr.device;
+    s.sdr.gainDb = sdr.gainDb;
+    s.sdr.ppm = sdr.ppm;
+    s.sdrFrequencyHz = sdr.frequencyKHz * 1000.0;
+    return s;
+}
+
+void SdrPassFollower::follow(const polar::PolarScheduleEntry& pass) {
+    if (m_settings.polarSource != static_cast<int>(SampleSourceKind::Sdr))
+        return;
+    const double channelHz = polar::scheduleChannelHz(pass.channel);
+    m_pass = pass;
+    m_nominalHz = channelHz > 0.0 ? channelHz : m_settings.polarSdr.frequencyKHz * 1000.0;
+    m_lastUtc = 0;
+}
+
+void SdrPassFollower::poll(long long nowUtc) {
+    if (!m_pass || nowUtc == m_lastUtc)
+        return;
+    m_lastUtc = nowUtc;
+    const auto tuning = m_sources.sdrTuning(receiver::LinkRole::Polar);
+    const long long end =
+        m_pass->stopTime > 0 ? m_pass->stopTime
+                             : std::max(m_pass->startTime, m_pass->time) + kLongestPassSeconds;
+    if (nowUtc > end || m_settings.polarSource != static_cast<int>(SampleSourceKind::Sdr)) {
+        m_pass.reset();
+        tuning->set(m_settings.polarSdr.frequencyKHz * 1000.0);
+        return;
+    }
+    double hz = m_nominalHz;
+    if (m_settings.polarSdr.doppler) {
+        const int slot = SkorvalGetSatIndex(m_pass->satelliteName.toLatin1().constData());
+        if (slot > 0)
+            hz = audio::dopplerShiftedHz(
+                m_nominalHz, SkorvalGetRangeRate(slot, static_cast<std::uint32_t>(nowUtc)));
+    }
+    tuning->set(hz);
+}
 
 AudioSources::AudioSources() {
     receiver::setSampleDeviceProvider([this](receiver::LinkRole role) { return make(role); });
