@@ -23,6 +23,9 @@ constexpr std::uint64_t kMarkerMask = (std::uint64_t{1} << 52) - 1;
 // Searching: a false marker in random bits with at most this many of 52
 // differences is rarer than one in 10^8 positions.
 constexpr int kSearchErrors = 6;
+// A noisier marker is taken when a second one follows a frame later: two
+// random matches this close come less than once in 10^8 positions.
+constexpr int kConfirmedErrors = 12;
 // Where the previous frame says the next marker must be, a noisier one is kept.
 constexpr int kFlywheelErrors = 16;
 constexpr unsigned kAsmLastSixBits = kAsm & 0x3F;
@@ -168,13 +171,32 @@ bool SoftFrameDecoder::findMarker(std::span<const std::int8_t> soft, std::size_t
         window = (window << 1) | std::uint64_t{soft[n] < 0};
         if (n < from + 63)
             continue;
-        for (int h = 0; h < 8; ++h) {
-            if (std::popcount((window ^ all[h]) & kMarkerMask) <= kSearchErrors) {
-                position = n - 63;
-                hypothesis = h;
-                return true;
+        bool candidate = false;
+        for (int h = 0; h < 8 && !candidate; ++h)
+            candidate = std::popcount((window ^ all[h]) & kMarkerMask) <= kConfirmedErrors;
+        if (!candidate)
+            continue;
+        // The marker's neighbours (a bit or two off, another hypothesis)
+        // match it partly: the best place and hypothesis nearby wins, judged
+        // with the marker a frame later where there is one.
+        const std::size_t start = n - 63;
+        int bestScore = 1 << 20;
+        for (std::size_t p = start; p < start + 64; ++p) {
+            for (int h = 0; h < 8; ++h) {
+                const int here = markerErrors(soft, p, h);
+                const std::size_t nextAt = p + kCodedCaduBits;
+                const int next = nextAt + 64 <= soft.size() ? markerErrors(soft, nextAt, h) : here;
+                const bool accepted = here <= kSearchErrors ||
+                                      (here <= kConfirmedErrors && next <= kConfirmedErrors);
+                if (accepted && here + next < bestScore) {
+                    bestScore = here + next;
+                    position = p;
+                    hypothesis = h;
+                }
             }
         }
+        if (bestScore < (1 << 20))
+            return true;
     }
     return false;
 }

@@ -14,7 +14,9 @@
 
 namespace lrpt {
 
-enum class InputKind { SoftSymbols, Cadus };
+// Hard bits: coded bits packed eight a byte, first bit in the MSB, as some
+// demodulators store them.
+enum class InputKind { SoftSymbols, HardBits, Cadus };
 
 struct LrptResult {
     FrameStats frames;

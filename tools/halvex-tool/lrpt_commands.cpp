@@ -37,6 +37,8 @@ std::optional<int> parseArgs(const char* command, const QStringList& args, LrptA
         const QString& a = args[n];
         if (a == QLatin1String("--soft")) {
             kind = lrpt::InputKind::SoftSymbols;
+        } else if (a == QLatin1String("--hard")) {
+            kind = lrpt::InputKind::HardBits;
         } else if (a == QLatin1String("--frames")) {
             kind = lrpt::InputKind::Cadus;
         } else if (a == QLatin1String("--diff")) {
@@ -47,7 +49,7 @@ std::optional<int> parseArgs(const char* command, const QStringList& args, LrptA
                    n + 1 < args.size()) {
             (a == QLatin1String("--name") ? out.name : out.outDir) = args[++n];
         } else if (a.startsWith(QLatin1String("--")) || !out.path.isEmpty()) {
-            return tool::fail(command, QStringLiteral("usage: %1 FILE [--soft|--frames] [--diff] "
+            return tool::fail(command, QStringLiteral("usage: %1 FILE [--soft|--hard|--frames] [--diff] "
                                                       "[--interleaved] [--name SAT] [--out DIR]")
                                            .arg(QLatin1String(command)));
         } else {
@@ -62,10 +64,12 @@ std::optional<int> parseArgs(const char* command, const QStringList& args, LrptA
         out.kind = *kind;
     } else if (out.path.endsWith(QLatin1String(".cadu"), Qt::CaseInsensitive)) {
         out.kind = lrpt::InputKind::Cadus;
+    } else if (out.path.endsWith(QLatin1String(".hard"), Qt::CaseInsensitive)) {
+        out.kind = lrpt::InputKind::HardBits;
     } else if (out.path.endsWith(QLatin1String(".s"), Qt::CaseInsensitive)) {
         out.kind = lrpt::InputKind::SoftSymbols;
     } else {
-        return tool::fail(command, QStringLiteral("%1: say --soft or --frames").arg(out.path));
+        return tool::fail(command, QStringLiteral("%1: say --soft, --hard or --frames").arg(out.path));
     }
     return std::nullopt;
 }
@@ -230,10 +234,12 @@ int benchLrpt(const QStringList& args) {
                   static_cast<std::size_t>(input->size())),
         a.kind, a.options);
     const double cpu = processorSeconds() - before;
-    // Soft symbols: two bytes a symbol; a CADU is 8192 symbols on air.
-    const double symbols = a.kind == lrpt::InputKind::SoftSymbols
-                               ? static_cast<double>(input->size()) / 2
-                               : static_cast<double>(input->size()) / lrpt::kCaduBytes * 8192;
+    // Soft symbols: two bytes a symbol; hard bits four symbols a byte; a CADU
+    // is 8192 symbols on air.
+    const double bytes = static_cast<double>(input->size());
+    const double symbols = a.kind == lrpt::InputKind::SoftSymbols ? bytes / 2
+                           : a.kind == lrpt::InputKind::HardBits  ? bytes * 4
+                                                                  : bytes / lrpt::kCaduBytes * 8192;
     const double realSeconds = symbols / kSymbolRate;
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
@@ -246,14 +252,14 @@ int benchLrpt(const QStringList& args) {
 
 tool::ToolCommandRegistration decodeRegistration({
     "decode-lrpt",
-    "FILE [--soft|--frames] [--diff] [--interleaved] [--name SAT] [--out DIR]",
-    "decodes Meteor-M LRPT soft symbols (.s) or CADUs (.cadu) to channel PNGs and a composite",
+    "FILE [--soft|--hard|--frames] [--diff] [--interleaved] [--name SAT] [--out DIR]",
+    "decodes Meteor-M LRPT soft symbols (.s), hard bits (.hard) or CADUs (.cadu) to channel PNGs and a composite",
     decodeLrptCommand,
 });
 
 tool::ToolCommandRegistration benchRegistration({
     "bench-lrpt",
-    "FILE [--soft|--frames] [--diff]",
+    "FILE [--soft|--hard|--frames] [--diff]",
     "measures LRPT decoding: processor time against the signal's time, and peak memory",
     benchLrpt,
 });
