@@ -186,8 +186,8 @@ bool SoftFrameDecoder::findMarker(std::span<const std::int8_t> soft, std::size_t
                 const int here = markerErrors(soft, p, h);
                 const std::size_t nextAt = p + kCodedCaduBits;
                 const int next = nextAt + 64 <= soft.size() ? markerErrors(soft, nextAt, h) : here;
-                const bool accepted = here <= kSearchErrors ||
-                                      (here <= kConfirmedErrors && next <= kConfirmedErrors);
+                const bool accepted =
+                    here <= kSearchErrors || (here <= kConfirmedErrors && next <= kConfirmedErrors);
                 if (accepted && here + next < bestScore) {
                     bestScore = here + next;
                     position = p;

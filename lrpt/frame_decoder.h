@@ -18,10 +18,10 @@
 
 namespace lrpt {
 
-constexpr int kCaduBytes = 1024;    // sync marker + VCDU + RS check bytes
+constexpr int kCaduBytes = 1024; // sync marker + VCDU + RS check bytes
 constexpr int kAsmBytes = 4;
 constexpr int kFrameBytes = kCaduBytes - kAsmBytes; // what the randomiser and RS cover
-constexpr int kCodedCaduBits = kCaduBytes * 8 * 2;   // soft bits of one frame on air
+constexpr int kCodedCaduBits = kCaduBytes * 8 * 2;  // soft bits of one frame on air
 constexpr std::uint32_t kAsm = 0x1ACFFC1D;
 // The marker convolutionally coded from the zero state, G1 output first.
 constexpr std::uint64_t kCodedAsm = 0x035D49C24FF2686Bull;
@@ -29,21 +29,22 @@ constexpr std::uint64_t kCodedAsm = 0x035D49C24FF2686Bull;
 // A frame after Reed-Solomon: the 892 VCDU bytes and the 128 check bytes.
 struct Frame {
     std::array<std::uint8_t, kFrameBytes> bytes{};
-    bool ok = false;          // every codeword decoded
-    int correctedBytes = 0;   // bytes Reed-Solomon put right
+    bool ok = false;             // every codeword decoded
+    int correctedBytes = 0;      // bytes Reed-Solomon put right
     std::size_t inputOffset = 0; // where its marker starts: soft bits or bytes
 };
 
 struct FrameStats {
-    int found = 0;            // markers found and decoded
-    int corrected = 0;        // frames that needed corrections and got them
+    int found = 0;     // markers found and decoded
+    int corrected = 0; // frames that needed corrections and got them
     int correctedBytes = 0;
-    int lost = 0;             // frames Reed-Solomon could not decode
-    int phaseChanges = 0;     // the winning rotation or mirror changed
+    int lost = 0;         // frames Reed-Solomon could not decode
+    int phaseChanges = 0; // the winning rotation or mirror changed
 };
 
 struct SoftOptions {
     bool differential = false; // NRZ-M coding (M2-x modes)
+    bool interleaved = false;  // 80k mode: markers and convolutional interleaver
 };
 
 // The soft-bit sign convention of the files: negative is bit 1. Each of the

@@ -27,6 +27,10 @@ struct LrptResult {
     // ran to the end.
     std::size_t stoppedAt = 0;
     std::size_t inputBytes = 0;
+    // Differential coding was not asked for but found in use.
+    bool differentialDetected = false;
+    // The 80k interleaved mode was not asked for but found in use.
+    bool interleaveDetected = false;
 };
 
 LrptResult decodeLrpt(std::span<const std::uint8_t> input, InputKind kind, SoftOptions options);

@@ -223,7 +223,8 @@ std::optional<ImagePacket> decodeImagePacket(int apid, std::span<const std::uint
         return std::nullopt;
     const int firstBlock = data[8];
     const int qualityFactor = data[13];
-    const bool tablesStandard = data[9] == 0 && data[10] == 0 && data[11] == 0xFF && data[12] == 0xF0;
+    const bool tablesStandard =
+        data[9] == 0 && data[10] == 0 && data[11] == 0xFF && data[12] == 0xF0;
     if (!tablesStandard || firstBlock % kBlocksPerPacket != 0 ||
         firstBlock + kBlocksPerPacket > kBlocksPerRow || qualityFactor < 1 || qualityFactor > 100)
         return std::nullopt;

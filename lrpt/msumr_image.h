@@ -44,8 +44,8 @@ std::optional<ImagePacket> decodeImagePacket(int apid, std::span<const std::uint
 struct ChannelPicture {
     int apid = 0;
     int rows = 0;
-    std::vector<std::uint8_t> pixels;   // rows x kPictureWidth grey
-    std::vector<std::uint8_t> present;  // rows x 196 blocks: 1 where decoded
+    std::vector<std::uint8_t> pixels;    // rows x kPictureWidth grey
+    std::vector<std::uint8_t> present;   // rows x 196 blocks: 1 where decoded
     std::vector<std::int64_t> lineUtcMs; // per row, UTC ms of day, -1 when unknown
     int completeRows() const;
     // Rows with at least one decoded block.

@@ -41,7 +41,7 @@ bool PacketDemux::checkHeader() {
         ++m_stats.badApid;
         return false;
     }
-    const int shortest = apid == kIdleApid       ? 1
+    const int shortest = apid == kIdleApid        ? 1
                          : apid == kTelemetryApid ? kTimeBytes
                                                   : kImageHeaderBytes + 1;
     if (length < shortest || length > kMaxPacketBytes) {
@@ -123,8 +123,7 @@ std::vector<Packet> PacketDemux::push(const Frame& frame) {
     }
     m_lastCounter = header.counter;
 
-    const std::span<const std::uint8_t> data(frame.bytes.data() + kMpduDataOffset,
-                                             kMpduDataBytes);
+    const std::span<const std::uint8_t> data(frame.bytes.data() + kMpduDataOffset, kMpduDataBytes);
     const int pointer = header.firstHeaderPointer;
     if (pointer != kNoPacketStarts && pointer >= kMpduDataBytes) {
         ++m_stats.badPointer;

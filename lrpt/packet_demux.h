@@ -18,7 +18,7 @@
 namespace lrpt {
 
 constexpr int kVcduHeaderBytes = 6;
-constexpr int kMpduDataOffset = 10;  // VCDU header, insert zone, M_PDU header
+constexpr int kMpduDataOffset = 10; // VCDU header, insert zone, M_PDU header
 constexpr int kMpduDataBytes = 882;
 constexpr int kImageVcid = 5;
 constexpr int kPacketHeaderBytes = 6;
@@ -35,13 +35,13 @@ struct Packet {
 };
 
 struct PacketStats {
-    int packets = 0;          // whole packets handed on
-    int framesMissing = 0;    // counter gaps
-    int packetsDropped = 0;   // cut by a missing or failed frame
-    int badLength = 0;        // impossible lengths, skipped
-    int badApid = 0;          // APIDs no MSU-MR packet has, skipped
-    int badPointer = 0;       // first-header pointers past the data zone
-    int otherChannels = 0;    // frames of other virtual channels
+    int packets = 0;        // whole packets handed on
+    int framesMissing = 0;  // counter gaps
+    int packetsDropped = 0; // cut by a missing or failed frame
+    int badLength = 0;      // impossible lengths, skipped
+    int badApid = 0;        // APIDs no MSU-MR packet has, skipped
+    int badPointer = 0;     // first-header pointers past the data zone
+    int otherChannels = 0;  // frames of other virtual channels
 };
 
 struct VcduHeader {
@@ -72,7 +72,8 @@ private:
     // Reads packets from data[from..], appending finished ones to out.
     void parse(std::span<const std::uint8_t> data, std::size_t from, std::vector<Packet>& out);
     // Appends bytes to the packet being built; true when it is complete.
-    std::size_t append(std::span<const std::uint8_t> data, std::size_t from, std::vector<Packet>& out);
+    std::size_t append(std::span<const std::uint8_t> data, std::size_t from,
+                       std::vector<Packet>& out);
     bool checkHeader();
 
     PacketStats m_stats;

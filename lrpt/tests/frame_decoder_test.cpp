@@ -117,8 +117,8 @@ TEST(LrptChannel, DecodesEveryPhaseHypothesis) {
             EXPECT_TRUE(frames[f].ok);
             Cadu expected = cadus[f];
             lrpt::derandomise(std::span(expected).subspan(4));
-            EXPECT_TRUE(std::equal(frames[f].bytes.begin(), frames[f].bytes.end(),
-                                   expected.begin() + 4));
+            EXPECT_TRUE(
+                std::equal(frames[f].bytes.begin(), frames[f].bytes.end(), expected.begin() + 4));
         }
         EXPECT_EQ(decoder.stats().lost, 0);
     }

@@ -64,18 +64,58 @@ TEST_P(LrptRealData, GivesAtLeastTheOpenDecodersFigures) {
 INSTANTIATE_TEST_SUITE_P(
     Files, LrptRealData,
     testing::Values(
-        RealFile{"m2_72k_qpsk_soft.s", lrpt::InputKind::SoftSymbols, false, 58, -1, 235,
+        RealFile{"m2_72k_qpsk_soft.s",
+                 lrpt::InputKind::SoftSymbols,
+                 false,
+                 58,
+                 -1,
+                 235,
                  {{64, 40}, {65, 48}, {68, 48}}},
-        RealFile{"m2_72k_qpsk_iqswap_soft.s", lrpt::InputKind::SoftSymbols, false, 1, 0, 1,
-                 {{65, 0}}},
-        RealFile{"m2-2_72k_oqpsk_diff.hard", lrpt::InputKind::HardBits, true, 8, 4, 42,
+        RealFile{
+            "m2_72k_qpsk_iqswap_soft.s", lrpt::InputKind::SoftSymbols, false, 1, 0, 1, {{65, 0}}},
+        RealFile{"m2-2_72k_oqpsk_diff.hard",
+                 lrpt::InputKind::HardBits,
+                 true,
+                 8,
+                 4,
+                 42,
                  {{64, 8}, {65, 8}, {66, 8}}},
-        RealFile{"m2_72k_frames.cadu", lrpt::InputKind::Cadus, false, 886, 0, 3464,
+        // Differential coding and the 80k interleaving found without being asked
+        // for. The open decoder's figures for the 80k file are with 3 MB of
+        // padding after it; its interleaving spreads the start over bits sent
+        // before the recording began, and those frames are decoded here too.
+        RealFile{"m2-2_72k_oqpsk_diff.hard",
+                 lrpt::InputKind::HardBits,
+                 false,
+                 8,
+                 4,
+                 42,
+                 {{64, 8}, {65, 8}, {66, 8}}},
+        RealFile{"m2-2_80k_oqpsk_interleaved_diff_soft.s",
+                 lrpt::InputKind::SoftSymbols,
+                 false,
+                 22,
+                 -1,
+                 87,
+                 {{64, 32}, {65, 32}, {66, 24}}},
+        RealFile{"m2_72k_frames.cadu",
+                 lrpt::InputKind::Cadus,
+                 false,
+                 886,
+                 0,
+                 3464,
                  {{64, 648}, {65, 640}, {68, 648}}},
-        RealFile{"m2-3_2026-02-14_frames.cadu", lrpt::InputKind::Cadus, false, 1213, 72, 4819,
+        RealFile{"m2-3_2026-02-14_frames.cadu",
+                 lrpt::InputKind::Cadus,
+                 false,
+                 1213,
+                 72,
+                 4819,
                  {{64, 928}, {65, 944}, {67, 936}}}),
     [](const testing::TestParamInfo<RealFile>& info) {
         std::string name = info.param.name;
+        if (info.param.differential)
+            name += "_asked_differential";
         for (char& c : name)
             if (!std::isalnum(static_cast<unsigned char>(c)))
                 c = '_';

@@ -9,10 +9,12 @@
 namespace {
 
 std::vector<std::uint8_t> packetBytes(int apid, std::size_t dataBytes, std::uint8_t fill) {
-    std::vector<std::uint8_t> p = {
-        static_cast<std::uint8_t>(0x08 | (apid >> 8)), static_cast<std::uint8_t>(apid & 0xFF),
-        0xC0, 0x01, static_cast<std::uint8_t>((dataBytes - 1) >> 8),
-        static_cast<std::uint8_t>((dataBytes - 1) & 0xFF)};
+    std::vector<std::uint8_t> p = {static_cast<std::uint8_t>(0x08 | (apid >> 8)),
+                                   static_cast<std::uint8_t>(apid & 0xFF),
+                                   0xC0,
+                                   0x01,
+                                   static_cast<std::uint8_t>((dataBytes - 1) >> 8),
+                                   static_cast<std::uint8_t>((dataBytes - 1) & 0xFF)};
     p.resize(6 + dataBytes, fill);
     return p;
 }
@@ -126,8 +128,7 @@ TEST(LrptPackets, ImpossibleHeadersAreCountedAndSkipped) {
         auto good = packetBytes(68, 200, 9);
         const auto idle = packetBytes(lrpt::kIdleApid, lrpt::kMpduDataBytes - good.size() - 6, 0);
         good.insert(good.end(), idle.begin(), idle.end());
-        const std::vector<lrpt::Frame> frames = {frame(1, c.pointer, first),
-                                                 frame(2, 0, good)};
+        const std::vector<lrpt::Frame> frames = {frame(1, c.pointer, first), frame(2, 0, good)};
         const auto out = run(demux, frames);
         ASSERT_EQ(out.size(), 1u);
         EXPECT_EQ(out[0].apid, 68);
@@ -238,8 +239,8 @@ TEST(LrptImage, LostStripLeavesAMarkedGap) {
         for (int mcu = 0; mcu < 196; mcu += 14) {
             lrpt::Packet packet;
             packet.apid = 64;
-            packet.data = imagePacket(start + strip * lrpt::kStripPeriodMs + 3, mcu,
-                                      risingBlocks(14));
+            packet.data =
+                imagePacket(start + strip * lrpt::kStripPeriodMs + 3, mcu, risingBlocks(14));
             assembler.push(packet);
         }
     const auto pictures = assembler.pictures();

@@ -49,17 +49,17 @@ std::optional<int> parseArgs(const char* command, const QStringList& args, LrptA
                    n + 1 < args.size()) {
             (a == QLatin1String("--name") ? out.name : out.outDir) = args[++n];
         } else if (a.startsWith(QLatin1String("--")) || !out.path.isEmpty()) {
-            return tool::fail(command, QStringLiteral("usage: %1 FILE [--soft|--hard|--frames] [--diff] "
-                                                      "[--interleaved] [--name SAT] [--out DIR]")
-                                           .arg(QLatin1String(command)));
+            return tool::fail(command,
+                              QStringLiteral("usage: %1 FILE [--soft|--hard|--frames] [--diff] "
+                                             "[--interleaved] [--name SAT] [--out DIR]")
+                                  .arg(QLatin1String(command)));
         } else {
             out.path = a;
         }
     }
     if (out.path.isEmpty())
         return tool::fail(command, QStringLiteral("no input file given"));
-    if (interleaved)
-        return tool::fail(command, QStringLiteral("the 80k interleaved mode is not decoded yet"));
+    out.options.interleaved = interleaved;
     if (kind) {
         out.kind = *kind;
     } else if (out.path.endsWith(QLatin1String(".cadu"), Qt::CaseInsensitive)) {
@@ -69,7 +69,8 @@ std::optional<int> parseArgs(const char* command, const QStringList& args, LrptA
     } else if (out.path.endsWith(QLatin1String(".s"), Qt::CaseInsensitive)) {
         out.kind = lrpt::InputKind::SoftSymbols;
     } else {
-        return tool::fail(command, QStringLiteral("%1: say --soft, --hard or --frames").arg(out.path));
+        return tool::fail(command,
+                          QStringLiteral("%1: say --soft, --hard or --frames").arg(out.path));
     }
     return std::nullopt;
 }
@@ -97,7 +98,8 @@ std::vector<int> incompleteRows(const lrpt::ChannelPicture& picture) {
     std::vector<int> rows;
     constexpr int kBlocksPerRow = lrpt::kPictureWidth / 8;
     for (int row = 0; row < picture.rows; ++row) {
-        const auto begin = picture.present.begin() + static_cast<std::ptrdiff_t>(row) * kBlocksPerRow;
+        const auto begin =
+            picture.present.begin() + static_cast<std::ptrdiff_t>(row) * kBlocksPerRow;
         if (std::find(begin, begin + kBlocksPerRow, 0) != begin + kBlocksPerRow)
             rows.push_back(row);
     }
@@ -145,6 +147,10 @@ QImage compositeImage(const std::vector<lrpt::ChannelPicture>& pictures) {
 }
 
 void printFrameStats(const lrpt::LrptResult& r) {
+    if (r.differentialDetected)
+        std::printf("differential (NRZ-M) coding found in use and undone\n");
+    if (r.interleaveDetected)
+        std::printf("80k interleaving found in use and undone\n");
     std::printf("frames: %d found, %d corrected (%d bytes), %d lost (Reed-Solomon failed)\n",
                 r.frames.found, r.frames.corrected, r.frames.correctedBytes, r.frames.lost);
     std::printf("packets: %d whole, %d dropped, %d frames missing by counter, %d bad lengths, "
@@ -163,10 +169,10 @@ int decodeLrptCommand(const QStringList& args) {
     const std::optional<QByteArray> input = tool::readInputFile(kCommand, a.path);
     if (!input)
         return 2;
-    const lrpt::LrptResult result = lrpt::decodeLrpt(
-        std::span(reinterpret_cast<const std::uint8_t*>(input->constData()),
-                  static_cast<std::size_t>(input->size())),
-        a.kind, a.options);
+    const lrpt::LrptResult result =
+        lrpt::decodeLrpt(std::span(reinterpret_cast<const std::uint8_t*>(input->constData()),
+                                   static_cast<std::size_t>(input->size())),
+                         a.kind, a.options);
     if (result.frames.found == 0) {
         std::printf("no LRPT signal found\n");
         return 1;
@@ -188,8 +194,9 @@ int decodeLrptCommand(const QStringList& args) {
         if (!writePng(file, greyImage(picture), &error))
             return tool::fail(kCommand, error);
         const std::vector<int> missing = incompleteRows(picture);
-        QString state = missing.empty() ? QStringLiteral("complete")
-                                        : QStringLiteral("rows incomplete: %1").arg(rowRanges(missing));
+        QString state = missing.empty()
+                            ? QStringLiteral("complete")
+                            : QStringLiteral("rows incomplete: %1").arg(rowRanges(missing));
         std::int64_t first = -1;
         std::int64_t last = -1;
         for (std::int64_t t : picture.lineUtcMs)
@@ -229,10 +236,10 @@ int benchLrpt(const QStringList& args) {
     if (!input)
         return 2;
     const double before = processorSeconds();
-    const lrpt::LrptResult result = lrpt::decodeLrpt(
-        std::span(reinterpret_cast<const std::uint8_t*>(input->constData()),
-                  static_cast<std::size_t>(input->size())),
-        a.kind, a.options);
+    const lrpt::LrptResult result =
+        lrpt::decodeLrpt(std::span(reinterpret_cast<const std::uint8_t*>(input->constData()),
+                                   static_cast<std::size_t>(input->size())),
+                         a.kind, a.options);
     const double cpu = processorSeconds() - before;
     // Soft symbols: two bytes a symbol; hard bits four symbols a byte; a CADU
     // is 8192 symbols on air.
@@ -253,7 +260,8 @@ int benchLrpt(const QStringList& args) {
 tool::ToolCommandRegistration decodeRegistration({
     "decode-lrpt",
     "FILE [--soft|--hard|--frames] [--diff] [--interleaved] [--name SAT] [--out DIR]",
-    "decodes Meteor-M LRPT soft symbols (.s), hard bits (.hard) or CADUs (.cadu) to channel PNGs and a composite",
+    "decodes Meteor-M LRPT soft symbols (.s), hard bits (.hard) or CADUs (.cadu) to channel PNGs "
+    "and a composite",
     decodeLrptCommand,
 });
 
