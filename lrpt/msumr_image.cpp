@@ -14,8 +14,8 @@ constexpr std::int64_t kMoscowOffsetMs = 3 * 3'600'000;
 // the marker 0xFFF0, quality factor; then the Huffman data.
 constexpr int kHuffmanStart = 14;
 // Beyond this many strips from the first, a packet time is taken as damaged
-// (a whole pass is under 1000 strips).
-constexpr std::int64_t kMaxStrips = 4000;
+// (a whole pass, horizon to horizon, is under 800 strips).
+constexpr std::int64_t kMaxStrips = 1500;
 
 // The standard JPEG luminance tables: code counts for lengths 1-16, then the
 // symbols in code order.
