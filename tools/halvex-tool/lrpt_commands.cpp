@@ -158,7 +158,8 @@ void printFrameStats(const lrpt::LrptResult& r) {
                 r.packets.packets, r.packets.packetsDropped, r.packets.framesMissing,
                 r.packets.badLength, r.packets.badApid, r.badImagePackets);
     if (r.stoppedAt < r.inputBytes)
-        std::printf("stopped at byte %zu of %zu: no further frame\n", r.stoppedAt, r.inputBytes);
+        std::printf("stopped at byte %zu of %zu: the rest holds no whole frame\n", r.stoppedAt,
+                    r.inputBytes);
 }
 
 int decodeLrptCommand(const QStringList& args) {

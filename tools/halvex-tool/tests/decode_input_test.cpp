@@ -125,12 +125,23 @@ TEST(DecodeInput, LrptNoSignalUnknownInputAndARealPass) {
         {{"decode-lrpt", dir.filePath("absent.s"), "--out", out}, 2, "absent.s"},
     };
     const QString real = QStringLiteral(KELMORTH_LRPT_TESTDATA_DIR "/m2_72k_qpsk_soft.s");
-    if (QFile::exists(real))
+    if (QFile::exists(real)) {
         cases.push_back({{"decode-lrpt", real, "--name", "M2", "--out", out},
                          0,
                          "APID 68 (channel 5): 56 rows, 48 with data"});
-    else
-        std::printf("%s is absent: the real LRPT case is skipped\n", qPrintable(real));
+        // Cut in the middle of a frame: the frames before it, and where it stopped.
+        QFile whole(real);
+        ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+        QFile cut(dir.filePath(QStringLiteral("cut.s")));
+        ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
+        cut.write(whole.read(500001));
+        cut.close();
+        cases.push_back({{"decode-lrpt", cut.fileName(), "--out", out},
+                         0,
+                         "of 500001: the rest holds no whole frame"});
+    } else {
+        std::printf("%s is absent: the real LRPT cases are skipped\n", qPrintable(real));
+    }
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args.join(QLatin1Char(' ')).toStdString());
         QProcess tool;
