@@ -5,6 +5,7 @@
 #include "audio/subcarrier_modulator.h"
 #include "tools/rxsim/apt_synth.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -95,6 +96,66 @@ TEST(DecodeInput, MistakesAreRefusedAndNoPictureIsAFailure) {
         const Outcome o = run(c.args);
         EXPECT_EQ(o.exitCode, c.exitCode);
         EXPECT_TRUE(o.errors.contains(QString::fromUtf8(c.says))) << o.errors.toStdString();
+    }
+}
+
+// decode-lrpt as a user meets it: noise is "no LRPT signal found" (1), a file
+// of no known kind is refused (2), and a real pass gives a picture a channel
+// and a composite (0), with one line for each.
+TEST(DecodeInput, LrptNoSignalUnknownInputAndARealPass) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QByteArray noise(200000, '\0');
+    for (int n = 0; n < noise.size(); ++n)
+        noise[n] = static_cast<char>((n * 7919 + n / 13) & 0xFF);
+    for (const char* name : {"noise.s", "noise.bin"}) {
+        QFile f(dir.filePath(QString::fromLatin1(name)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(noise);
+    }
+    struct Case {
+        QStringList args;
+        int exitCode;
+        const char* says; // on standard output or error
+    };
+    const QString out = dir.filePath(QStringLiteral("pictures"));
+    std::vector<Case> cases = {
+        {{"decode-lrpt", dir.filePath("noise.s"), "--out", out}, 1, "no LRPT signal found"},
+        {{"decode-lrpt", dir.filePath("noise.bin"), "--out", out}, 2, "--soft, --hard or --frames"},
+        {{"decode-lrpt", dir.filePath("absent.s"), "--out", out}, 2, "absent.s"},
+    };
+    const QString real = QStringLiteral(KELMORTH_LRPT_TESTDATA_DIR "/m2_72k_qpsk_soft.s");
+    if (QFile::exists(real)) {
+        cases.push_back({{"decode-lrpt", real, "--name", "M2", "--out", out},
+                         0,
+                         "APID 68 (channel 5): 56 rows, 48 with data"});
+        // Cut in the middle of a frame: the frames before it, and where it stopped.
+        QFile whole(real);
+        ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+        QFile cut(dir.filePath(QStringLiteral("cut.s")));
+        ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
+        cut.write(whole.read(500001));
+        cut.close();
+        cases.push_back({{"decode-lrpt", cut.fileName(), "--out", out},
+                         0,
+                         "of 500001: the rest holds no whole frame"});
+    } else {
+        std::printf("%s is absent: the real LRPT cases are skipped\n", qPrintable(real));
+    }
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.join(QLatin1Char(' ')).toStdString());
+        QProcess tool;
+        tool.start(QStringLiteral(KELMORTH_HALVEX_TOOL), c.args);
+        ASSERT_TRUE(tool.waitForFinished(120000));
+        const QString said = QString::fromLocal8Bit(tool.readAllStandardOutput()) +
+                             QString::fromLocal8Bit(tool.readAllStandardError());
+        EXPECT_EQ(tool.exitCode(), c.exitCode);
+        EXPECT_TRUE(said.contains(QString::fromUtf8(c.says))) << said.toStdString();
+    }
+    if (QFile::exists(real)) {
+        for (const char* name :
+             {"M2_apid_64.png", "M2_apid_65.png", "M2_apid_68.png", "M2_rgb.png"})
+            EXPECT_TRUE(QFile::exists(QDir(out).filePath(QString::fromLatin1(name)))) << name;
     }
 }
 
