@@ -9,7 +9,12 @@
 #include "audio/audio_writer.h"
 #include "audio/fax_decoder.h"
 #include "audio/subcarrier_modulator.h"
+#include "fax_commands.h"
+
+#include "audio/audio_command.h"
 #include "geo/fax_picture_file.h"
+#include "geo/fax_reception_core.h"
+#include "platform/station_dir.h"
 #include "tools/rxsim/fax_synth.h"
 
 #include <QCoreApplication>
@@ -18,10 +23,13 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 
+#include <csignal>
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -267,6 +275,153 @@ int benchFax(const QStringList& args) {
         return tool::fail(kCommand, QStringLiteral("the measurement of %1 failed").arg(path));
     return child.exitCode();
 }
+
+std::atomic<bool> g_faxStop{false};
+
+void onFaxSignal(int) {
+    g_faxStop.store(true);
+}
+
+} // namespace
+
+namespace tool {
+
+int receiveFax(const QStringList& args) {
+    constexpr const char* kCommand = "receive --fax";
+    const QString usage = QStringLiteral(
+        "usage: receive --fax (--recording FILE [--speed N] | --command CMD [--rate HZ]) "
+        "[--schedule FILE] [--lpm N] [--ioc N] [--ppm PPM] [--for SECONDS]");
+    fax::FaxReceptionSettings settings;
+    settings.saveDirectory = platform::StationDir::path();
+    QString recording;
+    QString command;
+    QString schedulePath;
+    int rate = 11025;
+    double seconds = 0.0;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString& a = args[i];
+        const QString v = i + 1 < args.size() ? args[i + 1] : QString();
+        bool ok = false;
+        if (a == QLatin1String("--recording") && !v.isEmpty())
+            recording = v;
+        else if (a == QLatin1String("--command") && !v.isEmpty())
+            command = v;
+        else if (a == QLatin1String("--schedule") && !v.isEmpty())
+            schedulePath = v;
+        else if (a == QLatin1String("--speed") && v.toDouble(&ok) > 0.0 && ok &&
+                 v.toDouble() <= 1000.0)
+            settings.speed = v.toDouble();
+        else if (a == QLatin1String("--rate") && v.toInt(&ok) >= audio::kLowestRateHz && ok &&
+                 v.toInt() <= audio::kHighestRateHz)
+            rate = v.toInt();
+        else if (a == QLatin1String("--lpm") && audio::isFaxSpeed(v.toInt(&ok)) && ok)
+            settings.decoder.lpm = v.toInt();
+        else if (a == QLatin1String("--ioc") &&
+                 (v == QLatin1String("576") || v == QLatin1String("288")))
+            settings.decoder.ioc = v.toInt();
+        else if (a == QLatin1String("--ppm") && std::abs(v.toDouble(&ok)) <= 2000.0 && ok)
+            settings.decoder.correctionPpm = v.toDouble();
+        else if (a == QLatin1String("--for") && v.toDouble(&ok) > 0.0 && ok)
+            seconds = v.toDouble();
+        else
+            return tool::fail(kCommand, usage);
+        ++i;
+    }
+    if (recording.isEmpty() == command.isEmpty())
+        return tool::fail(kCommand, usage);
+    if (!schedulePath.isEmpty()) {
+        QString why;
+        const auto schedule = fax::FaxSchedule::load(schedulePath, &why);
+        if (!schedule)
+            return tool::fail(kCommand, QStringLiteral("%1: %2").arg(schedulePath, why));
+        if (schedule->isEmpty())
+            return tool::fail(kCommand, QStringLiteral("%1 has no broadcasts").arg(schedulePath));
+        settings.schedule = *schedule;
+        settings.saving = fax::FaxSaving::Schedule;
+    } else {
+        settings.saving = fax::FaxSaving::All;
+    }
+    if (!recording.isEmpty()) {
+        settings.open = [recording](QString* why) {
+            std::string error;
+            auto reader = audio::openRecording(recording.toStdString(), &error);
+            if (!reader)
+                *why = QString::fromStdString(error);
+            return reader;
+        };
+    } else {
+        settings.open = [command, rate](QString* why) {
+            return audio::openCommandAudio(command, rate, why);
+        };
+    }
+    auto say = [](const QString& text) {
+        std::printf("%s %s\n", qPrintable(QDateTime::currentDateTimeUtc().toString(Qt::ISODate)),
+                    qPrintable(text));
+        std::fflush(stdout);
+    };
+    fax::FaxReceptionCore core;
+    bool ended = false;
+    int failures = 0;
+    fax::FaxReceptionEvents events;
+    events.pictureStarted = [&](int width, int lpm, int ioc) {
+        say(QStringLiteral("chart started: %1 lpm, IOC %2, %3 pixels a line")
+                .arg(lpm)
+                .arg(ioc)
+                .arg(width));
+    };
+    events.pictureFinished = [&](const fax::FaxPictureDone& d) {
+        say(QStringLiteral("chart %1 ended: %2 lines, %3")
+                .arg(d.name)
+                .arg(d.picture.lines())
+                .arg(QString::fromStdString(d.picture.describe())));
+    };
+    events.pictureSaved = [&](const fax::FaxPictureDone&, const QString& path) {
+        say(QStringLiteral("saved %1").arg(path));
+    };
+    events.saveFailed = [&](const fax::FaxPictureDone& d, const QString& why) {
+        ++failures;
+        say(QStringLiteral("chart %1 not saved: %2").arg(d.name, why));
+    };
+    events.ended = [&](const QString& why) {
+        ended = true;
+        say(why.isEmpty() ? QStringLiteral("the audio has ended")
+                          : QStringLiteral("the audio has ended: %1").arg(why));
+    };
+    core.setEvents(events);
+    g_faxStop.store(false);
+    std::signal(SIGINT, onFaxSignal);
+    std::signal(SIGTERM, onFaxSignal);
+    if (!core.start(settings))
+        return tool::fail(kCommand, QStringLiteral("the reception could not start"));
+    say(QStringLiteral("radiofax reception started, saving %1 into %2")
+            .arg(settings.saving == fax::FaxSaving::All ? QStringLiteral("every chart")
+                                                        : QStringLiteral("the scheduled charts"))
+            .arg(settings.saveDirectory));
+    const auto began = std::chrono::steady_clock::now();
+    QString lastStatus;
+    while (!ended) {
+        QThread::msleep(250);
+        core.poll();
+        const QString status = fax::faxStatusText(core.status());
+        if (status.section(QLatin1Char(':'), 0, 0) != lastStatus.section(QLatin1Char(':'), 0, 0) &&
+            !ended)
+            say(status);
+        lastStatus = status;
+        const double elapsed =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+        if (g_faxStop.load() || (seconds > 0.0 && elapsed >= seconds)) {
+            core.stop();
+            break;
+        }
+    }
+    std::signal(SIGINT, SIG_DFL);
+    std::signal(SIGTERM, SIG_DFL);
+    return failures == 0 ? 0 : 1;
+}
+
+} // namespace tool
+
+namespace {
 
 const tool::ToolCommandRegistration kDecodeFax{{
     "decode-fax",

@@ -1,6 +1,7 @@
 // halvex-tool decode-fax as a user runs it: a recording of a broadcast gives
 // one PNG and one line, whether read from a file or as raw audio on standard
-// input; a recording of hiss gives nothing and exit status 1.
+// input; a recording of hiss gives nothing and exit status 1. receive --fax
+// keeps what its schedule asks for.
 
 #include "audio/audio_writer.h"
 #include "audio/subcarrier_modulator.h"
@@ -9,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -110,6 +112,48 @@ TEST(DecodeFaxCommand, HissHoldsNoPicture) {
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_TRUE(run.out.isEmpty());
     EXPECT_TRUE(QDir(out).entryList(QDir::Files).isEmpty());
+}
+
+// halvex-tool receive --fax as an unattended station: rxsim plays a broadcast
+// as an audio command, and the schedule decides whether the chart is kept and
+// under which label.
+TEST(ReceiveFaxCommand, ScheduledChartIsSavedUnattended) {
+    struct Case {
+        const char* what;
+        int minutesFromNow;
+        bool saved;
+    };
+    for (const Case& c : {Case{"scheduled now", 0, true}, Case{"scheduled later", 600, false}}) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir home;
+        const QTime at = QDateTime::currentDateTimeUtc().addSecs(c.minutesFromNow * 60).time();
+        QFile schedule(home.filePath(QStringLiteral("FAXSCHED.TXT")));
+        ASSERT_TRUE(schedule.open(QIODevice::WriteOnly));
+        schedule.write(QStringLiteral("# the station's day\n%1 120 576 7880kHz DDK-analysis\n")
+                           .arg(at.toString(QStringLiteral("HH:mm")))
+                           .toUtf8());
+        schedule.close();
+        QProcess p;
+        p.start(QStringLiteral(KELMORTH_HALVEX_TOOL),
+                {QStringLiteral("--home"), home.path(), QStringLiteral("receive"),
+                 QStringLiteral("--fax"), QStringLiteral("--command"),
+                 QStringLiteral("%1 --fax - --fax-set 'lines=60 noise=0.2 ppm=120' --speed 40")
+                     .arg(QStringLiteral(KELMORTH_RXSIM)),
+                 QStringLiteral("--schedule"), schedule.fileName()});
+        ASSERT_TRUE(p.waitForFinished(120000));
+        const QString out = QString::fromUtf8(p.readAllStandardOutput());
+        EXPECT_EQ(p.exitCode(), 0) << qPrintable(out);
+        EXPECT_TRUE(out.contains(QStringLiteral("60 lines, complete"))) << qPrintable(out);
+        const QStringList saved =
+            QDir(home.path()).entryList({QStringLiteral("*.png")}, QDir::Files);
+        if (c.saved) {
+            ASSERT_EQ(saved.size(), 1) << qPrintable(out);
+            EXPECT_TRUE(saved[0].startsWith(QStringLiteral("DDK-analysis_")))
+                << qPrintable(saved[0]);
+        } else {
+            EXPECT_TRUE(saved.isEmpty()) << qPrintable(out);
+        }
+    }
 }
 
 } // namespace
