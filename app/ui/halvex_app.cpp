@@ -15,6 +15,7 @@
 
 #include "geo/ui/anim_document_template.h"
 #include "geo/ui/channel_scheduler_dialog.h"
+#include "geo/ui/fax_reception_window.h"
 #include "geo/ui/geo_reception.h"
 #include "geo/ui/geo_schedule_dialog.h"
 #include "geo/ui/image_document_template.h"
@@ -44,6 +45,8 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLocale>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <QTimer>
 #include <algorithm>
@@ -564,6 +567,9 @@ bool CHalvexApp::onCommand(int id) {
     case halvex::cmd::kReceiveRecording:
         receiveFromRecording();
         return true;
+    case halvex::cmd::kReceiveFax:
+        openFaxWindow();
+        return true;
     case halvex::cmd::kPortTest:
         receiver::runPortTest(m_frame.get(), m_settings.geoComPort, m_settings.polarComPort,
                               m_store.get());
@@ -611,6 +617,7 @@ bool CHalvexApp::onUpdateCommand(platform::CommandState& state) {
         return true;
     case halvex::cmd::kScheduleGeo:
     case halvex::cmd::kLevels:
+    case halvex::cmd::kReceiveFax:
         state.enabled = true;
         return true;
     case halvex::cmd::kSetLevel:
@@ -622,6 +629,19 @@ bool CHalvexApp::onUpdateCommand(platform::CommandState& state) {
     default:
         return false;
     }
+}
+
+void CHalvexApp::openFaxWindow() {
+    if (!m_faxWindow) {
+        m_faxWindow = new fax::FaxReceptionWindow(platform::StationDir::path());
+        QMdiSubWindow* sub = m_frame->mdiArea()->addSubWindow(m_faxWindow);
+        // Room for a chart a third of its width tall.
+        sub->resize(960, 640);
+    }
+    m_faxWindow->show();
+    m_faxWindow->setFocus();
+    m_frame->mdiArea()->setActiveSubWindow(
+        qobject_cast<QMdiSubWindow*>(m_faxWindow->parentWidget()));
 }
 
 } // namespace app

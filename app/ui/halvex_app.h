@@ -8,6 +8,7 @@
 #include "platform/ui/command_target.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QStringList>
 #include <QTimer>
 
@@ -24,6 +25,10 @@ class CGeoReception;
 }
 namespace polar {
 class CPolarReception;
+}
+
+namespace fax {
+class FaxReceptionWindow;
 }
 
 namespace app {
@@ -94,6 +99,8 @@ private:
     void createAudioSources();
     void publishAudioSources();
     void receiveFromRecording();
+    // Receive > Radiofax...: the one Radiofax window, opened or brought forward.
+    void openFaxWindow();
     void showAudioFaults();
 
     QApplication& m_qapp;
@@ -106,6 +113,7 @@ private:
     std::unique_ptr<HalvexTrackingHost> m_trackingHost;
     std::unique_ptr<AudioSources> m_audioSources;
     std::unique_ptr<RecordingPlayback> m_playback;
+    QPointer<fax::FaxReceptionWindow> m_faxWindow;
     QTimer m_audioFaultTimer;
     QString m_audioFaultShown[2];
     std::unique_ptr<HalvexGps> m_gps;

@@ -160,6 +160,8 @@ void CMainFrame::buildMenus() {
         QStringLiteral("Receive Polar images"));
     add(receive, hc::kReceiveRecording, QStringLiteral("From &Recording..."),
         QStringLiteral("Play a recording of a receiver's audio through a reception window"));
+    add(receive, hc::kReceiveFax, QStringLiteral("Radio&fax..."),
+        QStringLiteral("Receive weather charts from the short-wave radiofax stations"));
     receive->addSeparator();
     QMenu* schedule = receive->addMenu(QStringLiteral("&Schedule"));
     add(schedule, hc::kScheduleGeo, QStringLiteral("&Geostationary..."),
