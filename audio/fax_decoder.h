@@ -31,8 +31,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <deque>
-#include <optional>
 #include <span>
 #include <string>
 #include <vector>

@@ -103,7 +103,7 @@ void FaxReceptionCore::work(std::unique_ptr<audio::AudioReader> reader) {
         }
         decoder.push(std::span<const float>(block).first(n));
         frames += static_cast<long long>(n);
-        publish(decoder, rate);
+        publish(decoder);
         if (speed > 0.0) {
             const auto due =
                 began +
@@ -119,14 +119,13 @@ void FaxReceptionCore::work(std::unique_ptr<audio::AudioReader> reader) {
         decoder.stop();
     else
         decoder.finish();
-    publish(decoder, rate);
+    publish(decoder);
     std::lock_guard lock(m_handOverMutex);
     m_handOver.endedWhy = QString::fromStdString(reader->error());
     m_workerDone.store(true, std::memory_order_release);
 }
 
-void FaxReceptionCore::publish(audio::FaxDecoder& decoder, int rateHz) {
-    (void)rateHz;
+void FaxReceptionCore::publish(audio::FaxDecoder& decoder) {
     m_state.store(static_cast<int>(decoder.state()), std::memory_order_release);
     m_toneHeard.store(decoder.toneHeard(), std::memory_order_release);
     m_phasingLines.store(decoder.phasingLines(), std::memory_order_release);

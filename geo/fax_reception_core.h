@@ -125,7 +125,7 @@ public:
 
 private:
     void work(std::unique_ptr<audio::AudioReader> reader);
-    void publish(audio::FaxDecoder& decoder, int rateHz);
+    void publish(audio::FaxDecoder& decoder);
     void handleFinished(audio::FaxPicture& picture);
     void joinWorker();
 
