@@ -511,6 +511,80 @@ void FaxDecoder::readLines() {
     }
 }
 
+// A chart taken without phasing leans when the recorder's clock is off: each
+// line starts a little later (or earlier) in the chart than the one before.
+// Charts are full of vertical lines (the frame, meridians, text), so a line
+// matches the one kLag lines above it best when shifted by the lean of kLag
+// lines; the median over the chart is the lean, and each line is turned back
+// by its share. The lines wrap round, as the broadcast's lines follow on.
+namespace {
+
+void straightenFromPicture(FaxPicture& p) {
+    constexpr int kLag = 16;
+    constexpr int kLeastLines = 3 * kLag;
+    // Up to 1000 ppm of lean.
+    const int width = p.width;
+    const int lines = p.lines();
+    if (lines < kLeastLines || width < 64)
+        return;
+    const int most = static_cast<int>(std::ceil(1e-3 * width * kLag)) + 2;
+    std::vector<double> shifts;
+    std::vector<double> a(static_cast<std::size_t>(width));
+    std::vector<double> b(static_cast<std::size_t>(width));
+    std::vector<double> scores(static_cast<std::size_t>(2 * most + 1));
+    for (int y = kLag; y < lines; y += 2) {
+        const std::uint8_t* row = p.pixels.data() + static_cast<std::size_t>(y) * width;
+        const std::uint8_t* above = row - static_cast<std::size_t>(kLag) * width;
+        double meanA = 0.0;
+        double meanB = 0.0;
+        for (int x = 0; x < width; ++x) {
+            meanA += row[x];
+            meanB += above[x];
+        }
+        meanA /= width;
+        meanB /= width;
+        for (int x = 0; x < width; ++x) {
+            a[static_cast<std::size_t>(x)] = row[x] - meanA;
+            b[static_cast<std::size_t>(x)] = above[x] - meanB;
+        }
+        for (int s = -most; s <= most; ++s) {
+            double sum = 0.0;
+            for (int x = 0; x < width; x += 2)
+                sum += a[static_cast<std::size_t>(x)] *
+                       b[static_cast<std::size_t>(((x - s) % width + width) % width)];
+            scores[static_cast<std::size_t>(s + most)] = sum;
+        }
+        const auto best = std::max_element(scores.begin(), scores.end());
+        const int at = static_cast<int>(best - scores.begin());
+        if (*best <= 0.0 || at == 0 || at == 2 * most)
+            continue;
+        // The peak between samples, from the parabola through its neighbours.
+        const double l = scores[static_cast<std::size_t>(at - 1)];
+        const double r = scores[static_cast<std::size_t>(at + 1)];
+        const double bend = l - 2.0 * *best + r;
+        const double offset = bend < 0.0 ? 0.5 * (l - r) / bend : 0.0;
+        shifts.push_back(at - most + offset);
+    }
+    if (static_cast<int>(shifts.size()) < kLeastLines / 4)
+        return;
+    std::nth_element(shifts.begin(), shifts.begin() + shifts.size() / 2, shifts.end());
+    const double lean = shifts[shifts.size() / 2] / kLag; // pixels a line
+    if (std::fabs(lean) * lines < 1.0)
+        return;
+    std::vector<std::uint8_t> line(static_cast<std::size_t>(width));
+    for (int y = 0; y < lines; ++y) {
+        std::uint8_t* row = p.pixels.data() + static_cast<std::size_t>(y) * width;
+        const long long turn = std::llround(lean * y);
+        const int by = static_cast<int>(((turn % width) + width) % width);
+        for (int x = 0; x < width; ++x)
+            line[static_cast<std::size_t>(x)] = row[(x + by) % width];
+        std::copy(line.begin(), line.end(), row);
+    }
+    p.clockPpm += lean / width * 1e6;
+}
+
+} // namespace
+
 void FaxDecoder::endPicture(FaxEnding ending, long long cutAt) {
     // Lines that began more than half a line after the end began carry the
     // tone or the noise that ended the picture.
@@ -519,6 +593,8 @@ void FaxDecoder::endPicture(FaxEnding ending, long long cutAt) {
         --keep;
     m_picture.pixels.resize(keep * static_cast<std::size_t>(m_picture.width));
     m_picture.ending = ending;
+    if (!m_picture.phased)
+        straightenFromPicture(m_picture);
     if (m_picture.lines() > 0)
         m_finished.push_back(std::move(m_picture));
     m_picture = FaxPicture{};

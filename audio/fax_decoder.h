@@ -16,7 +16,9 @@
 // line, give where each line starts and how many samples a line really takes,
 // so the picture's edges stay straight however far the sound card's clock is
 // from its nominal rate. Without phasing (a picture taken by hand) the period
-// is the nominal one with the user's correction for a known clock offset.
+// is the nominal one with the user's correction for a known clock offset, and
+// what lean is left is measured on the finished chart's vertical lines and
+// taken out.
 // Phasing heard without a start tone (a recording begun late) starts a picture
 // as well.
 //

@@ -169,29 +169,35 @@ TEST(FaxDecoder, RecordingBegunAfterTheStartToneStillPhases) {
     EXPECT_GT(matchShare(pictures[0], b.lines), 0.95);
 }
 
-// A picture whose start was missed altogether, taken by hand: with the
-// recorder's known clock error given, it stays straight.
-TEST(FaxDecoder, PictureTakenByHandUsesTheCorrection) {
-    synth::FaxBroadcast b;
-    b.lines = 200;
-    b.clockErrorPpm = -280.0;
-    b.noise = 0.2;
-    synth::FaxSynth reference(b, 11025);
-    // The recording begins ten lines into the picture; the user starts it
-    // by hand at the 20th line's start.
-    b.skipSeconds = reference.pictureStartSeconds() + 10 * reference.lineSeconds();
-    audio::FaxSettings settings;
-    settings.lpm = 120;
-    settings.correctionPpm = -280.0;
-    const auto pictures = decode(
-        b, 11025, settings, std::llround(10 * reference.lineSeconds() * 11025 * (1.0 - 280e-6)));
-    ASSERT_EQ(pictures.size(), 1u);
-    const audio::FaxPicture& p = pictures[0];
-    EXPECT_FALSE(p.phased);
-    EXPECT_TRUE(p.complete());
-    EXPECT_NEAR(p.lines(), b.lines - 20, 1);
-    expectStraight(p);
-    EXPECT_GT(matchShare(p, b.lines, 20), 0.9);
+// A picture whose start was missed altogether, taken by hand: straight with
+// the recorder's known clock error given, and straightened from the chart's
+// own vertical lines without it.
+TEST(FaxDecoder, PictureTakenByHandIsStraight) {
+    for (const double correctionPpm : {-280.0, 0.0}) {
+        SCOPED_TRACE(correctionPpm);
+        synth::FaxBroadcast b;
+        b.lines = 200;
+        b.clockErrorPpm = -280.0;
+        b.noise = 0.2;
+        synth::FaxSynth reference(b, 11025);
+        // The recording begins ten lines into the picture; the user starts it
+        // by hand at the 20th line's start.
+        b.skipSeconds = reference.pictureStartSeconds() + 10 * reference.lineSeconds();
+        audio::FaxSettings settings;
+        settings.lpm = 120;
+        settings.correctionPpm = correctionPpm;
+        const auto pictures =
+            decode(b, 11025, settings,
+                   std::llround(10 * reference.lineSeconds() * 11025 * (1.0 - 280e-6)));
+        ASSERT_EQ(pictures.size(), 1u);
+        const audio::FaxPicture& p = pictures[0];
+        EXPECT_FALSE(p.phased);
+        EXPECT_TRUE(p.complete());
+        EXPECT_NEAR(p.lines(), b.lines - 20, 1);
+        EXPECT_NEAR(p.clockPpm, -280.0, 30.0);
+        expectStraight(p);
+        EXPECT_GT(matchShare(p, b.lines, 20), 0.9);
+    }
 }
 
 TEST(FaxDecoder, PictureCutShortIsKeptAndMarked) {
