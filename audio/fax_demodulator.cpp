@@ -76,7 +76,12 @@ void FaxDemodulator::push(std::span<const float> audio, std::vector<float>& out)
     const std::size_t taps = static_cast<std::size_t>(m_taps);
     const float* coefficients = m_coefficients.data();
     const auto offset = static_cast<float>((kCentreHz - kFaxBlackHz) / (kFaxWhiteHz - kFaxBlackHz));
-    for (const float sample : audio) {
+    for (const float raw : audio) {
+        // A damaged float recording may hold NaN, infinities or absurd
+        // values; they would stay in the filter's history and the level. The
+        // tone's frequency, not its amplitude, carries the picture, so
+        // clipping at full scale costs nothing.
+        const float sample = std::isfinite(raw) ? std::clamp(raw, -1.0f, 1.0f) : 0.0f;
         const std::complex<double> mixed = m_rotor * static_cast<double>(sample);
         m_rotor *= m_turn;
         if (++m_renormalise == 4096) {

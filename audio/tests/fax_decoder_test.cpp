@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <limits>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -236,6 +237,31 @@ TEST(FaxDecoder, HissAndSilenceHoldNoPicture) {
         b.signalLostAtSeconds = 0.0;
         EXPECT_TRUE(decode(b, 11025).empty()) << "noise " << noise;
     }
+}
+
+// A damaged float recording: a second of NaN, infinities and huge values
+// before the broadcast leaves the chart as it would be.
+TEST(FaxDecoder, DamagedSamplesBeforeABroadcastLeaveItWhole) {
+    synth::FaxBroadcast b;
+    b.lines = 60;
+    b.noise = 0.1;
+    synth::FaxSynth synth(b, 11025);
+    audio::FaxDecoder decoder(11025);
+    std::vector<float> damage(11025);
+    for (std::size_t i = 0; i < damage.size(); ++i)
+        damage[i] = i % 3 == 0   ? std::numeric_limits<float>::quiet_NaN()
+                    : i % 3 == 1 ? std::numeric_limits<float>::infinity()
+                                 : 1e30f;
+    decoder.push(damage);
+    std::vector<float> block(4096);
+    while (const std::size_t n = synth.generate(block))
+        decoder.push(std::span<const float>(block).first(n));
+    decoder.finish();
+    const auto pictures = decoder.takeFinished();
+    ASSERT_EQ(pictures.size(), 1u);
+    EXPECT_TRUE(pictures[0].complete());
+    EXPECT_NEAR(pictures[0].lines(), 60, 1);
+    EXPECT_GT(matchShare(pictures[0], b.lines), 0.9);
 }
 
 } // namespace
