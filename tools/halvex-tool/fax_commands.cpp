@@ -15,6 +15,7 @@
 #include "geo/fax_picture_file.h"
 #include "geo/fax_reception_core.h"
 #include "platform/station_dir.h"
+#include "site/station_log.h"
 #include "tools/rxsim/fax_synth.h"
 
 #include <QCoreApplication>
@@ -354,10 +355,14 @@ int receiveFax(const QStringList& args) {
             return audio::openCommandAudio(command, rate, why);
         };
     }
-    auto say = [](const QString& text) {
-        std::printf("%s %s\n", qPrintable(QDateTime::currentDateTimeUtc().toString(Qt::ISODate)),
-                    qPrintable(text));
+    // Each event on standard output and in the station log, as the
+    // geostationary and polar station keeps them.
+    const QString directory = settings.saveDirectory;
+    auto say = [directory](const QString& text) {
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        std::printf("%s %s\n", qPrintable(now.toString(Qt::ISODate)), qPrintable(text));
         std::fflush(stdout);
+        station::appendLogLine(directory, now.toSecsSinceEpoch(), text);
     };
     fax::FaxReceptionCore core;
     bool ended = false;

@@ -146,6 +146,10 @@ TEST(ReceiveFaxCommand, ScheduledChartIsSavedUnattended) {
         EXPECT_TRUE(out.contains(QStringLiteral("60 lines, complete"))) << qPrintable(out);
         const QStringList saved =
             QDir(home.path()).entryList({QStringLiteral("*.png")}, QDir::Files);
+        // The events are in the station log too.
+        QFile log(home.filePath(QStringLiteral("STATION.LOG")));
+        ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(log.readAll().contains("60 lines, complete"));
         if (c.saved) {
             ASSERT_EQ(saved.size(), 1) << qPrintable(out);
             EXPECT_TRUE(saved[0].startsWith(QStringLiteral("DDK-analysis_")))
