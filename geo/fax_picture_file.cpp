@@ -6,6 +6,7 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstring>
 
@@ -14,6 +15,7 @@ namespace fax {
 namespace {
 
 constexpr int kWidestPicture = 4000;
+constexpr std::size_t kLongestText = 1000;
 
 void appendToVector(png_structp png, png_bytep data, png_size_t length) {
     auto* out = static_cast<std::vector<std::uint8_t>*>(png_get_io_ptr(png));
@@ -44,11 +46,12 @@ QString faxPictureName(const QDateTime& startedUtc, const QString& label) {
     return prefix + QLatin1Char('_') + stamp;
 }
 
-std::vector<std::uint8_t> encodeFaxPng(const audio::FaxPicture& picture, const QString& title) {
+std::vector<std::uint8_t> encodeGreyPng(int width, std::span<const std::uint8_t> pixels,
+                                        const FaxPngText& text) {
     std::vector<std::uint8_t> out;
-    const int lines = picture.lines();
-    if (lines <= 0 || picture.width <= 0)
+    if (width <= 0 || pixels.size() < static_cast<std::size_t>(width))
         return out;
+    const std::size_t lines = pixels.size() / static_cast<std::size_t>(width);
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     if (!png)
         return out;
@@ -58,30 +61,45 @@ std::vector<std::uint8_t> encodeFaxPng(const audio::FaxPicture& picture, const Q
         return {};
     }
     png_set_write_fn(png, &out, appendToVector, noFlush);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(picture.width),
-                 static_cast<png_uint_32>(lines), 8, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    const QByteArray titleText = title.toUtf8();
-    const QByteArray comment = QStringLiteral("radiofax, %1 lines a minute, IOC %2, %3")
-                                   .arg(picture.lpm)
-                                   .arg(picture.ioc)
-                                   .arg(QString::fromStdString(picture.describe()))
-                                   .toUtf8();
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(lines), 8,
+                 PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    const QByteArray titleText = text.title.toUtf8();
+    const QByteArray comment = text.comment.toUtf8();
     png_text texts[2] = {};
-    texts[0].compression = PNG_TEXT_COMPRESSION_NONE;
-    texts[0].key = const_cast<char*>("Title");
-    texts[0].text = const_cast<char*>(titleText.constData());
-    texts[1].compression = PNG_TEXT_COMPRESSION_NONE;
-    texts[1].key = const_cast<char*>("Comment");
-    texts[1].text = const_cast<char*>(comment.constData());
-    png_set_text(png, info, texts, 2);
+    int count = 0;
+    if (!titleText.isEmpty()) {
+        texts[count].compression = PNG_TEXT_COMPRESSION_NONE;
+        texts[count].key = const_cast<char*>("Title");
+        texts[count].text = const_cast<char*>(titleText.constData());
+        ++count;
+    }
+    if (!comment.isEmpty()) {
+        texts[count].compression = PNG_TEXT_COMPRESSION_NONE;
+        texts[count].key = const_cast<char*>("Comment");
+        texts[count].text = const_cast<char*>(comment.constData());
+        ++count;
+    }
+    if (count > 0)
+        png_set_text(png, info, texts, count);
     png_write_info(png, info);
-    for (int y = 0; y < lines; ++y)
-        png_write_row(png, const_cast<png_bytep>(picture.pixels.data() +
-                                                 static_cast<std::size_t>(y) * picture.width));
+    for (std::size_t y = 0; y < lines; ++y)
+        png_write_row(png, const_cast<png_bytep>(pixels.data() + y * static_cast<std::size_t>(width)));
     png_write_end(png, info);
     png_destroy_write_struct(&png, &info);
     return out;
+}
+
+std::vector<std::uint8_t> encodeFaxPng(const audio::FaxPicture& picture, const QString& title) {
+    if (picture.lines() <= 0)
+        return {};
+    const QString comment = QStringLiteral("radiofax, %1 lines a minute, IOC %2, %3")
+                                .arg(picture.lpm)
+                                .arg(picture.ioc)
+                                .arg(QString::fromStdString(picture.describe()));
+    const std::size_t bytes =
+        static_cast<std::size_t>(picture.lines()) * static_cast<std::size_t>(picture.width);
+    return encodeGreyPng(picture.width, std::span(picture.pixels).first(bytes), {title, comment});
 }
 
 QString saveFaxPicture(const QString& directory, const QString& name,
@@ -96,7 +114,8 @@ QString saveFaxPicture(const QString& directory, const QString& name,
                                   QStringLiteral(".png"), bytes, error);
 }
 
-std::optional<audio::FaxPicture> loadFaxPng(const QString& path, QString* error) {
+std::optional<audio::FaxPicture> loadFaxPng(const QString& path, QString* error,
+                                           FaxPngText* text) {
     auto failed = [&](const QString& why) -> std::optional<audio::FaxPicture> {
         if (error)
             *error = why;
@@ -129,6 +148,23 @@ std::optional<audio::FaxPicture> loadFaxPng(const QString& path, QString* error)
         png_get_interlace_type(png, info) != PNG_INTERLACE_NONE) {
         png_destroy_read_struct(&png, &info, nullptr);
         return failed(QStringLiteral("not an 8-bit grey picture of a size a fax has"));
+    }
+    if (text) {
+        *text = {};
+        png_textp texts = nullptr;
+        const int count = png_get_text(png, info, &texts, nullptr);
+        for (int k = 0; texts && k < count; ++k) {
+            if (!texts[k].key || !texts[k].text)
+                continue;
+            // Only what a reader can take in; a text is never longer than its field.
+            const QString value = QString::fromUtf8(
+                texts[k].text,
+                static_cast<qsizetype>(std::min<std::size_t>(texts[k].text_length, kLongestText)));
+            if (std::strcmp(texts[k].key, "Title") == 0)
+                text->title = value;
+            else if (std::strcmp(texts[k].key, "Comment") == 0)
+                text->comment = value;
+        }
     }
     picture.width = static_cast<int>(width);
     picture.ioc = picture.width > 1200 ? audio::kFaxIocWide : audio::kFaxIocNarrow;

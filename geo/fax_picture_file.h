@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace fax {
@@ -20,6 +21,18 @@ namespace fax {
 // "FAX_20261215_1102" or, with a label, "DDH_20261215_1102": the label (a
 // station's call sign, a chart's name) first, made safe for a file name.
 QString faxPictureName(const QDateTime& startedUtc, const QString& label);
+
+// The text fields a chart's PNG carries: the title (its name) and the comment
+// (speed, IOC and whether it is whole).
+struct FaxPngText {
+    QString title;
+    QString comment;
+};
+
+// Grey pixels, top line first, width bytes a line, as PNG bytes with the text
+// fields that are not empty; empty when there is not one whole line.
+std::vector<std::uint8_t> encodeGreyPng(int width, std::span<const std::uint8_t> pixels,
+                                        const FaxPngText& text);
 
 // The picture as PNG bytes; empty when it has no lines.
 std::vector<std::uint8_t> encodeFaxPng(const audio::FaxPicture& picture, const QString& title);
@@ -33,6 +46,8 @@ QString saveFaxPicture(const QString& directory, const QString& name,
 // The picture read back from a PNG that saveFaxPicture wrote (or any 8-bit
 // grey PNG up to 4000 pixels wide and kFaxMostLines high): for the
 // picture document and the tests. Nothing with the reason in error otherwise.
-std::optional<audio::FaxPicture> loadFaxPng(const QString& path, QString* error = nullptr);
+// The text fields, when asked for, come back in text.
+std::optional<audio::FaxPicture> loadFaxPng(const QString& path, QString* error = nullptr,
+                                           FaxPngText* text = nullptr);
 
 } // namespace fax

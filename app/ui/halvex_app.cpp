@@ -461,6 +461,7 @@ void CHalvexApp::registerDocumentTypes() {
     m_frame->registerTemplate(imaging::imageDocumentTemplate());
     m_frame->registerTemplate(polar::polarDocumentTemplate());
     m_frame->registerTemplate(polar::sectionDocumentTemplate());
+    m_frame->registerTemplate(imaging::chartDocumentTemplate());
     m_animTemplate = m_frame->registerTemplate(imaging::animDocumentTemplate());
     m_frame->registerTemplate(tracking::trackDocumentTemplate());
     m_frame->registerTemplate(HalvexConfiguration::documentTemplate());
