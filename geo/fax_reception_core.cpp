@@ -8,6 +8,18 @@
 
 namespace fax {
 
+FaxListening checkedFaxListening(FaxListening listening) {
+    if (listening.kind < FaxListening::kSoundCard || listening.kind > FaxListening::kRecording)
+        listening.kind = FaxListening::kSoundCard;
+    listening.audioRateHz = std::clamp(listening.audioRateHz, 8000, 192000);
+    if (!audio::isFaxSpeed(listening.lpm))
+        listening.lpm = 0;
+    if (listening.ioc != audio::kFaxIocWide && listening.ioc != audio::kFaxIocNarrow)
+        listening.ioc = 0;
+    listening.correctionPpm = std::clamp(listening.correctionPpm, -2000, 2000);
+    return listening;
+}
+
 namespace {
 
 // The worker takes audio in twentieths of a second, so a request is seen

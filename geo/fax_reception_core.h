@@ -46,6 +46,29 @@ enum class FaxSaving {
     All,
 };
 
+// What the Radiofax window listens to and how, as the program remembers it
+// between runs.
+struct FaxListening {
+    enum Kind { kSoundCard = 0, kCommand = 1, kRecording = 2 };
+    int kind = kSoundCard;
+    QString soundCard; // empty: the system's default input
+    QString audioCommand;
+    int audioRateHz = 48000;
+    QString recording;
+    int lpm = 0; // 0: found from the phasing
+    int ioc = 0; // 0: found from the start tone
+    int correctionPpm = 0;
+    // Keep the schedule's broadcasts.
+    bool autoSave = false;
+
+    bool operator==(const FaxListening&) const = default;
+};
+
+// The same with every value one the window offers: an unknown kind is the sound
+// card, a speed or IOC that is not broadcast is found by the decoder, the rate
+// and the correction are held to the window's ranges.
+FaxListening checkedFaxListening(FaxListening listening);
+
 struct FaxReceptionSettings {
     AudioOpener open;
     // A recording is played this many times faster than real time; 0 or less

@@ -407,6 +407,7 @@ bool CHalvexApp::InitInstance() {
         m_frame->openDocumentFile(m_commandLineFile);
     else
         m_configuration->loadAtStartup();
+    resumeFaxStation();
 
     if (m_settings.windowState == 3)
         m_frame->showMaximized();
@@ -437,6 +438,11 @@ int CHalvexApp::ExitInstance() {
         m_geoReception->StopReception();
     if (m_polarReception)
         m_polarReception->StopReception();
+    // A radiofax station left listening by the schedule listens again next time.
+    m_settings.faxResume =
+        m_faxWindow && m_faxWindow->listening() && m_faxWindow->choice().autoSave ? 1 : 0;
+    if (m_faxWindow)
+        m_settings.faxListening = m_faxWindow->choice();
     if (m_store) {
         // The calibration dialog of the picture windows changes these in use.
         const imaging::ImagingSettings& is = imaging::imagingSettings();
@@ -632,9 +638,26 @@ bool CHalvexApp::onUpdateCommand(platform::CommandState& state) {
     }
 }
 
+void CHalvexApp::resumeFaxStation() {
+    if (!m_settings.faxResume || !m_settings.faxListening.autoSave)
+        return;
+    openFaxWindow();
+    // Auto Save stays off without a schedule, and then there is nothing to keep;
+    // a source that cannot be opened leaves the window showing why.
+    if (m_faxWindow && m_faxWindow->choice().autoSave)
+        m_faxWindow->startListening();
+}
+
 void CHalvexApp::openFaxWindow() {
     if (!m_faxWindow) {
         m_faxWindow = new fax::FaxReceptionWindow(platform::StationDir::path());
+        m_faxWindow->setChoice(m_settings.faxListening);
+        connect(m_faxWindow, &fax::FaxReceptionWindow::choiceChanged, m_faxWindow, [this] {
+            if (m_faxWindow)
+                m_settings.faxListening = m_faxWindow->choice();
+        });
+        connect(m_faxWindow, &fax::FaxReceptionWindow::chartChosen, m_faxWindow,
+                [this](const QString& path) { m_frame->openDocumentFile(path); });
         QMdiSubWindow* sub = m_frame->mdiArea()->addSubWindow(m_faxWindow);
         // Room for a chart a third of its width tall.
         sub->resize(960, 640);

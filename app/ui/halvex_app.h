@@ -101,6 +101,9 @@ private:
     void receiveFromRecording();
     // Receive > Radiofax...: the one Radiofax window, opened or brought forward.
     void openFaxWindow();
+    // At start-up: the Radiofax window listening again, as it was at the last
+    // exit with Auto Save on.
+    void resumeFaxStation();
     void showAudioFaults();
 
     QApplication& m_qapp;

@@ -14,6 +14,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QPixmap>
 #include <QPlainTextEdit>
@@ -25,6 +26,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace fax {
@@ -32,7 +35,12 @@ namespace fax {
 namespace {
 
 constexpr int kPollMs = 250;
-enum SourceKind { kSoundCard = 0, kCommand = 1, kRecording = 2 };
+constexpr int kChartsListed = 50;
+enum SourceKind {
+    kSoundCard = FaxListening::kSoundCard,
+    kCommand = FaxListening::kCommand,
+    kRecording = FaxListening::kRecording
+};
 
 } // namespace
 
@@ -62,7 +70,16 @@ FaxReceptionWindow::FaxReceptionWindow(QString stationDirectory, QWidget* parent
     for (QLabel* label : {m_toneText, m_phasingText, m_speedText, m_levelText})
         bar->addPermanentWidget(label);
     layout->addWidget(m_lastSaved);
+    m_charts = new QListWidget(this);
+    m_charts->setToolTip(QStringLiteral("Saved charts: double-click one to open it"));
+    m_charts->setMaximumHeight(m_charts->fontMetrics().height() * 5);
+    layout->addWidget(m_charts);
     layout->addWidget(bar);
+    connect(m_charts, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) {
+        if (item)
+            emit chartChosen(item->data(Qt::UserRole).toString());
+    });
+    listSavedCharts();
 
     FaxReceptionEvents events;
     events.pictureStarted = [this](int width, int, int) { onPictureStarted(width); };
@@ -74,6 +91,7 @@ FaxReceptionWindow::FaxReceptionWindow(QString stationDirectory, QWidget* parent
                                  .arg(QDir::toNativeSeparators(path))
                                  .arg(done.picture.lines())
                                  .arg(QString::fromStdString(done.picture.describe())));
+        listSavedCharts();
     };
     events.pictureFinished = [this](const FaxPictureDone& done) {
         // The chart as it was kept (the lines of the stop tone taken off).
@@ -181,6 +199,11 @@ void FaxReceptionWindow::buildBar() {
         if (on) {
             const FaxSchedule schedule = loadSchedule();
             if (schedule.isEmpty()) {
+                // Put back without a schedule: left off, with nothing to say.
+                if (m_restoring) {
+                    m_autoSave->setChecked(false);
+                    return;
+                }
                 QMessageBox::warning(this, QStringLiteral("Radiofax"),
                                      QStringLiteral("The radiofax schedule has no broadcasts: "
                                                     "add them with Schedule..."));
@@ -193,10 +216,90 @@ void FaxReceptionWindow::buildBar() {
     });
     connect(schedule, &QPushButton::clicked, this, &FaxReceptionWindow::editSchedule);
     sourceKindChanged();
+
+    auto changed = [this] {
+        if (!m_restoring)
+            emit choiceChanged();
+    };
+    connect(m_sourceKind, &QComboBox::currentIndexChanged, this, changed);
+    connect(m_source, &QLineEdit::textChanged, this, changed);
+    connect(m_rate, &QSpinBox::valueChanged, this, changed);
+    connect(m_lpm, &QComboBox::currentIndexChanged, this, changed);
+    connect(m_ioc, &QComboBox::currentIndexChanged, this, changed);
+    connect(m_ppm, &QDoubleSpinBox::valueChanged, this, changed);
+    connect(m_autoSave, &QCheckBox::toggled, this, changed);
+}
+
+FaxListening FaxReceptionWindow::choice() const {
+    QString texts[3] = {m_sourceTexts[0], m_sourceTexts[1], m_sourceTexts[2]};
+    texts[m_shownKind] = m_source->text().trimmed();
+    FaxListening c;
+    c.kind = m_sourceKind->currentIndex();
+    c.soundCard = texts[kSoundCard];
+    c.audioCommand = texts[kCommand];
+    c.recording = texts[kRecording];
+    c.audioRateHz = m_rate->value();
+    c.lpm = m_lpm->currentIndex() == 0 ? 0 : m_lpm->currentText().toInt();
+    c.ioc = m_ioc->currentIndex() == 0 ? 0 : m_ioc->currentText().toInt();
+    c.correctionPpm = static_cast<int>(std::lround(m_ppm->value()));
+    c.autoSave = m_autoSave->isChecked();
+    return c;
+}
+
+void FaxReceptionWindow::setChoice(const FaxListening& wanted) {
+    const FaxListening c = checkedFaxListening(wanted);
+    m_restoring = true;
+    m_sourceTexts[kSoundCard] = c.soundCard;
+    m_sourceTexts[kCommand] = c.audioCommand;
+    m_sourceTexts[kRecording] = c.recording;
+    // The shown text is the chosen kind's, whichever kind was shown before.
+    m_source->setText(m_sourceTexts[m_shownKind]);
+    m_sourceKind->setCurrentIndex(c.kind);
+    m_source->setText(m_sourceTexts[c.kind]);
+    m_rate->setValue(c.audioRateHz);
+    const int lpmIndex = m_lpm->findText(QString::number(c.lpm));
+    m_lpm->setCurrentIndex(lpmIndex > 0 ? lpmIndex : 0);
+    const int iocIndex = m_ioc->findText(QString::number(c.ioc));
+    m_ioc->setCurrentIndex(iocIndex > 0 ? iocIndex : 0);
+    m_ppm->setValue(c.correctionPpm);
+    m_autoSave->setChecked(c.autoSave);
+    m_restoring = false;
+}
+
+QStringList FaxReceptionWindow::savedCharts() const {
+    QStringList paths;
+    for (int i = 0; i < m_charts->count(); ++i)
+        paths << m_charts->item(i)->data(Qt::UserRole).toString();
+    return paths;
+}
+
+void FaxReceptionWindow::listSavedCharts() {
+    const QDir dir(m_directory);
+    const QFileInfoList files =
+        dir.entryInfoList({QStringLiteral("*.png"), QStringLiteral("*.PNG")}, QDir::Files,
+                          QDir::Time);
+    m_charts->clear();
+    for (const QFileInfo& file : files) {
+        if (m_charts->count() >= kChartsListed)
+            break;
+        auto* item = new QListWidgetItem(
+            QStringLiteral("%1   %2").arg(
+                file.lastModified().toUTC().toString(QStringLiteral("yyyy-MM-dd HH:mm 'UTC'")),
+                file.fileName()),
+            m_charts);
+        item->setData(Qt::UserRole, file.absoluteFilePath());
+    }
+    m_charts->setVisible(m_charts->count() > 0);
 }
 
 void FaxReceptionWindow::sourceKindChanged() {
-    const int kind = m_sourceKind->currentIndex();
+    const int kind = std::clamp(m_sourceKind->currentIndex(), 0, 2);
+    // Each kind keeps its own text: a command line is no sound card's name.
+    if (kind != m_shownKind) {
+        m_sourceTexts[m_shownKind] = m_source->text();
+        m_shownKind = kind;
+        m_source->setText(m_sourceTexts[kind]);
+    }
     m_browse->setVisible(kind == kRecording);
     m_rate->setVisible(kind == kCommand);
     m_source->setPlaceholderText(kind == kSoundCard ? QStringLiteral("the system's default input")

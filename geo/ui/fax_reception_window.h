@@ -6,7 +6,9 @@
 // the next line when its start was missed), Save (keep the chart being read),
 // Auto Save (keep the schedule's broadcasts) and Schedule.... The status bar
 // shows the decoder's state, the tone heard, the phasing lines, the speed and
-// IOC found, and the audio level.
+// IOC found, and the audio level. Below the chart, the charts saved in the
+// station directory, the newest first; a double-click opens one in a picture
+// window.
 //
 // Lives on the user-interface thread; the reception core's worker does the
 // decoding, polled every 250 ms.
@@ -21,6 +23,7 @@ class QComboBox;
 class QDoubleSpinBox;
 class QLabel;
 class QLineEdit;
+class QListWidget;
 class QPushButton;
 class QScrollArea;
 class QSpinBox;
@@ -40,10 +43,27 @@ public:
     bool listenTo(const QString& source);
     bool listening() const { return m_core.running(); }
 
+    // The source and settings the bar shows (a text for each kind of source),
+    // and the same put back: what the program remembers between runs. Values
+    // the bar does not offer are replaced by its own; Auto Save stays off
+    // without a schedule.
+    FaxListening choice() const;
+    void setChoice(const FaxListening& choice);
+    // Listens with the bar as it is; false when the source cannot be opened.
+    bool startListening();
+    // The saved charts listed, newest first, as full paths.
+    QStringList savedCharts() const;
+
+signals:
+    // Something on the bar changed.
+    void choiceChanged();
+    // A saved chart was double-clicked (or chosen with Enter).
+    void chartChosen(const QString& path);
+
 private:
     void buildBar();
     void toggleListening();
-    bool startListening();
+    void listSavedCharts();
     void stopListening();
     void poll();
     void showStatus();
@@ -79,6 +99,11 @@ private:
     QLabel* m_speedText = nullptr;
     QLabel* m_levelText = nullptr;
     QLabel* m_lastSaved = nullptr;
+    QListWidget* m_charts = nullptr;
+    // The source texts of the kinds not shown, by kind.
+    QString m_sourceTexts[3];
+    int m_shownKind = 0;
+    bool m_restoring = false;
 
     QImage m_image; // the chart being read, grown as lines come
     int m_linesShown = 0;
