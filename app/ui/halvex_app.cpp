@@ -438,11 +438,10 @@ int CHalvexApp::ExitInstance() {
         m_geoReception->StopReception();
     if (m_polarReception)
         m_polarReception->StopReception();
-    // A radiofax station left listening by the schedule listens again next time.
-    m_settings.faxResume =
-        m_faxWindow && m_faxWindow->listening() && m_faxWindow->choice().autoSave ? 1 : 0;
+    // The main window's close has recorded it already, unless the program ends
+    // some other way with the Radiofax window still open.
     if (m_faxWindow)
-        m_settings.faxListening = m_faxWindow->choice();
+        recordFaxStation();
     if (m_store) {
         // The calibration dialog of the picture windows changes these in use.
         const imaging::ImagingSettings& is = imaging::imagingSettings();
@@ -636,6 +635,14 @@ bool CHalvexApp::onUpdateCommand(platform::CommandState& state) {
     default:
         return false;
     }
+}
+
+void CHalvexApp::recordFaxStation() {
+    // A radiofax station left listening by the schedule listens again next time.
+    m_settings.faxResume =
+        m_faxWindow && m_faxWindow->listening() && m_faxWindow->choice().autoSave ? 1 : 0;
+    if (m_faxWindow)
+        m_settings.faxListening = m_faxWindow->choice();
 }
 
 void CHalvexApp::resumeFaxStation() {

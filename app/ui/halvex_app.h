@@ -60,6 +60,9 @@ public:
     int ExitInstance();
 
     HalvexSettings& settings() { return m_settings; }
+    // Whether the Radiofax window is listening with Auto Save, kept for the next
+    // start; the main window records it as it closes, before its windows go.
+    void recordFaxStation();
     const HalvexSettings& settings() const { return m_settings; }
     platform::SettingsStore& settingsStore() { return *m_store; }
     CMainFrame* mainFrame() const { return m_frame.get(); }

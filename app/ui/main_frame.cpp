@@ -494,6 +494,7 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
     m_app.settingsStore().writeBytes(kToolbarSection, QStringLiteral("State"), saveState());
     if (HalvexConfiguration* configuration = m_app.configuration())
         configuration->saveOnExit();
+    m_app.recordFaxStation();
     platform::MdiFrame::closeEvent(event);
 }
 
