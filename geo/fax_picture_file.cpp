@@ -84,7 +84,8 @@ std::vector<std::uint8_t> encodeGreyPng(int width, std::span<const std::uint8_t>
         png_set_text(png, info, texts, count);
     png_write_info(png, info);
     for (std::size_t y = 0; y < lines; ++y)
-        png_write_row(png, const_cast<png_bytep>(pixels.data() + y * static_cast<std::size_t>(width)));
+        png_write_row(png,
+                      const_cast<png_bytep>(pixels.data() + y * static_cast<std::size_t>(width)));
     png_write_end(png, info);
     png_destroy_write_struct(&png, &info);
     return out;
@@ -114,8 +115,7 @@ QString saveFaxPicture(const QString& directory, const QString& name,
                                   QStringLiteral(".png"), bytes, error);
 }
 
-std::optional<audio::FaxPicture> loadFaxPng(const QString& path, QString* error,
-                                           FaxPngText* text) {
+std::optional<audio::FaxPicture> loadFaxPng(const QString& path, QString* error, FaxPngText* text) {
     auto failed = [&](const QString& why) -> std::optional<audio::FaxPicture> {
         if (error)
             *error = why;

@@ -48,6 +48,6 @@ QString saveFaxPicture(const QString& directory, const QString& name,
 // picture document and the tests. Nothing with the reason in error otherwise.
 // The text fields, when asked for, come back in text.
 std::optional<audio::FaxPicture> loadFaxPng(const QString& path, QString* error = nullptr,
-                                           FaxPngText* text = nullptr);
+                                            FaxPngText* text = nullptr);
 
 } // namespace fax

@@ -13,8 +13,7 @@ constexpr std::size_t kMaxTitleLength = 39;
 
 GeoPicture::GeoPicture(int width, int height)
     : m_width(std::max(1, width)), m_height(std::max(1, height)),
-      m_pixels(static_cast<std::size_t>(m_width) * static_cast<std::size_t>(m_height), 0) {
-}
+      m_pixels(static_cast<std::size_t>(m_width) * static_cast<std::size_t>(m_height), 0) {}
 
 std::span<std::uint8_t> GeoPicture::bufferRow(int row) {
     return std::span<std::uint8_t>(m_pixels).subspan(static_cast<std::size_t>(row) *
@@ -35,8 +34,7 @@ void GeoPicture::clearPixels() {
 int GeoPicture::pixel(int x, int y) const {
     if (x < 0 || x >= m_width || y < 0 || y >= m_height)
         return 0;
-    return m_pixels[static_cast<std::size_t>(m_height - 1 - y) *
-                        static_cast<std::size_t>(m_width) +
+    return m_pixels[static_cast<std::size_t>(m_height - 1 - y) * static_cast<std::size_t>(m_width) +
                     static_cast<std::size_t>(x)];
 }
 

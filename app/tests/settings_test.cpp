@@ -140,8 +140,11 @@ TEST_F(SettingsTest, RadiofaxWindowChoiceIsKeptAndDamagedValuesAreReplaced) {
     const struct {
         const char* key;
         const char* text;
-    } damaged[] = {{"Source", "7"},    {"AudioRate", "12"}, {"LPM", "100"},
-                   {"IOC", "banana"}, {"CorrectionPPM", "99999"}};
+    } damaged[] = {{"Source", "7"},
+                   {"AudioRate", "12"},
+                   {"LPM", "100"},
+                   {"IOC", "banana"},
+                   {"CorrectionPPM", "99999"}};
     for (const auto& d : damaged)
         m_store->writeText("Radiofax", d.key, d.text);
     const fax::FaxListening checked = readHalvexSettings(*m_store).faxListening;

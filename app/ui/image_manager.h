@@ -23,8 +23,8 @@ struct ImageManagerSettings {
 };
 
 // The list of files for the display choice: every .NOA file of the directory
-// and after them every chart (.png), or (showDue) the names the autosave's record holds that still exist, when the
-// autosave deletes old files at all.
+// and after them every chart (.png), or (showDue) the names the autosave's record holds that still
+// exist, when the autosave deletes old files at all.
 QStringList imageManagerFiles(const ImageManagerSettings& settings, bool showDue);
 
 class CImageManagerDialog : public QDialog {

@@ -141,7 +141,8 @@ void UnattendedCommands::openImageManager() {
         [this] {
             QStringList open;
             for (platform::Document* doc : m_frame.documents())
-                if ((qobject_cast<CHalvexNOAADoc*>(doc) || qobject_cast<fax::FaxChartDocument*>(doc)) &&
+                if ((qobject_cast<CHalvexNOAADoc*>(doc) ||
+                     qobject_cast<fax::FaxChartDocument*>(doc)) &&
                     !doc->path().isEmpty())
                     open << doc->path();
             return open;

@@ -91,7 +91,8 @@ TEST_F(FaxChartDocumentTest, OpensAtItsOwnSizeAndSavesBackWithItsText) {
         EXPECT_EQ(doc.GetPixel(size.width - 1, 0), (size.width - 1) % 256);
         EXPECT_EQ(doc.GetPixel(0, size.lines), 0);
         EXPECT_EQ(doc.rowsTopFirst(), chart.pixels);
-        EXPECT_TRUE(doc.text().comment.contains("120 lines a minute")) << doc.text().comment.toStdString();
+        EXPECT_TRUE(doc.text().comment.contains("120 lines a minute"))
+            << doc.text().comment.toStdString();
         EXPECT_FALSE(doc.HasTemperatureCalibration());
 
         const QString copy = m_dir.filePath("copy.png");

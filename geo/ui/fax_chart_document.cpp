@@ -22,8 +22,7 @@ bool isMaskCommand(int id) {
 
 // The picture is made at the chart's size when the file is read.
 FaxChartDocument::FaxChartDocument(QObject* parent)
-    : CHalvexDoc(audio::faxWidthForIoc(audio::kFaxIocNarrow), 1, parent) {
-}
+    : CHalvexDoc(audio::faxWidthForIoc(audio::kFaxIocNarrow), 1, parent) {}
 
 std::vector<std::uint8_t> FaxChartDocument::rowsTopFirst() const {
     const geodoc::GeoPicture& p = picture();

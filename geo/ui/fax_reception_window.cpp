@@ -275,9 +275,8 @@ QStringList FaxReceptionWindow::savedCharts() const {
 
 void FaxReceptionWindow::listSavedCharts() {
     const QDir dir(m_directory);
-    const QFileInfoList files =
-        dir.entryInfoList({QStringLiteral("*.png"), QStringLiteral("*.PNG")}, QDir::Files,
-                          QDir::Time);
+    const QFileInfoList files = dir.entryInfoList(
+        {QStringLiteral("*.png"), QStringLiteral("*.PNG")}, QDir::Files, QDir::Time);
     m_charts->clear();
     for (const QFileInfo& file : files) {
         if (m_charts->count() >= kChartsListed)
