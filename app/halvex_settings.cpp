@@ -20,6 +20,7 @@ const QString kGeneral = QStringLiteral("General Settings");
 const QString kTimeZones = QStringLiteral("TimeZones");
 const QString kGps = QStringLiteral("GPSOptions");
 const QString kLevels = QStringLiteral("ReceiveLevels");
+const QString kRadiofax = QStringLiteral("Radiofax");
 
 constexpr const char* kLevelKeys[6] = {"Meteosat", "GOES", "GMS", "NOAA", "Meteor", "Okean"};
 
@@ -205,6 +206,18 @@ HalvexSettings readHalvexSettings(const platform::SettingsStore& st) {
     s.gpsAutoUpdate = st.readInt(kGps, "AutoUpdate", 0);
     s.gpsUpdateInterval = st.readInt(kGps, "UpdateInterval", 1);
     s.gpsSource = st.readInt(kGps, "Source", 0);
+    fax::FaxListening fax;
+    fax.kind = st.readInt(kRadiofax, "Source", fax.kind);
+    fax.soundCard = st.readText(kRadiofax, "SoundCard");
+    fax.audioCommand = st.readText(kRadiofax, "AudioCommand");
+    fax.audioRateHz = st.readInt(kRadiofax, "AudioRate", fax.audioRateHz);
+    fax.recording = st.readText(kRadiofax, "Recording");
+    fax.lpm = st.readInt(kRadiofax, "LPM", 0);
+    fax.ioc = st.readInt(kRadiofax, "IOC", 0);
+    fax.correctionPpm = st.readInt(kRadiofax, "CorrectionPPM", 0);
+    fax.autoSave = st.readInt(kRadiofax, "AutoSave", 0) != 0;
+    s.faxListening = fax::checkedFaxListening(fax);
+    s.faxResume = st.readInt(kRadiofax, "Resume", 0) != 0 ? 1 : 0;
 
     for (int i = 0; i < 6; ++i) {
         const QString key = QString::fromLatin1(kLevelKeys[i]);
@@ -308,6 +321,17 @@ void writeHalvexSettings(platform::SettingsStore& st, const HalvexSettings& s) {
     st.writeInt(kGps, "AutoUpdate", s.gpsAutoUpdate);
     st.writeInt(kGps, "UpdateInterval", s.gpsUpdateInterval);
     st.writeInt(kGps, "Source", s.gpsSource);
+    const fax::FaxListening& fax = s.faxListening;
+    st.writeInt(kRadiofax, "Source", fax.kind);
+    st.writeText(kRadiofax, "SoundCard", fax.soundCard);
+    st.writeText(kRadiofax, "AudioCommand", fax.audioCommand);
+    st.writeInt(kRadiofax, "AudioRate", fax.audioRateHz);
+    st.writeText(kRadiofax, "Recording", fax.recording);
+    st.writeInt(kRadiofax, "LPM", fax.lpm);
+    st.writeInt(kRadiofax, "IOC", fax.ioc);
+    st.writeInt(kRadiofax, "CorrectionPPM", fax.correctionPpm);
+    st.writeInt(kRadiofax, "AutoSave", fax.autoSave ? 1 : 0);
+    st.writeInt(kRadiofax, "Resume", s.faxResume);
 
     for (int i = 0; i < 6; ++i)
         st.writeText(kLevels, QString::fromLatin1(kLevelKeys[i]),

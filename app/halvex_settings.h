@@ -3,6 +3,8 @@
 // Read once at start-up (absent values take their defaults), changed in memory by
 // the dialogs, and all written back at normal exit in the same sections and order.
 
+#include "geo/fax_reception_core.h"
+
 #include <QString>
 
 #include <array>
@@ -136,6 +138,10 @@ struct HalvexSettings {
                                       QStringLiteral("GMS"),      QStringLiteral("NOAA"),
                                       QStringLiteral("Meteor"),   QStringLiteral("Okean")};
     int autoLevelSet = 1;
+    // Radiofax: the Radiofax window's source and settings, and whether it was
+    // listening with Auto Save on at exit (it then listens again at start-up).
+    fax::FaxListening faxListening;
+    int faxResume = 0;
 };
 
 HalvexSettings readHalvexSettings(const platform::SettingsStore& store);

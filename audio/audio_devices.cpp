@@ -1,8 +1,9 @@
 #include "audio_devices.h"
 
+#include "audio_command.h"
+
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,15 +13,12 @@
 #include <cstring>
 #include <thread>
 
-extern char** environ;
-
 namespace audio {
 
 namespace {
 
 // A live source that gives nothing for this long is reported as stalled.
 constexpr long long kStallMs = 3000;
-constexpr int kTerminateWaitMs = 500;
 constexpr double kSilenceSpeed = 40.0;
 
 long long nowMs() {
@@ -167,36 +165,10 @@ CommandDevice::~CommandDevice() {
 
 bool CommandDevice::open() {
     close();
-    int fds[2];
-    if (::pipe2(fds, O_CLOEXEC) != 0) {
+    if (!spawnAudioCommand(m_command, &m_child, &m_fd)) {
         m_fault.set(QStringLiteral("The audio command cannot be started"));
         return false;
     }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    // Its own process group, so that stopping it stops whatever it started.
-    posix_spawnattr_setpgroup(&attributes, 0);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
-    const QByteArray command = m_command.toLocal8Bit();
-    char shell[] = "/bin/sh";
-    char flag[] = "-c";
-    char* argv[] = {shell, flag, const_cast<char*>(command.constData()), nullptr};
-    pid_t child = -1;
-    const int rc = posix_spawn(&child, shell, &actions, &attributes, argv, environ);
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attributes);
-    ::close(fds[1]);
-    if (rc != 0) {
-        ::close(fds[0]);
-        m_fault.set(QStringLiteral("The audio command cannot be started"));
-        return false;
-    }
-    m_child = child;
-    m_fd = fds[0];
     std::string why;
     auto reader = openRawAudio(m_fd, m_rateHz, 1, &why);
     if (!reader) {
@@ -209,26 +181,8 @@ bool CommandDevice::open() {
     return true;
 }
 
-// Stops the command's process group if it still runs and collects its status.
 void CommandDevice::reapChild(bool wait) {
-    if (m_child <= 0)
-        return;
-    int status = 0;
-    if (::waitpid(m_child, &status, WNOHANG) == 0) {
-        if (!wait) {
-            ::kill(-m_child, SIGTERM);
-            for (int i = 0; i < kTerminateWaitMs / 10; ++i) {
-                if (::waitpid(m_child, &status, WNOHANG) != 0) {
-                    m_child = -1;
-                    return;
-                }
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            }
-            ::kill(-m_child, SIGKILL);
-        }
-        ::waitpid(m_child, &status, 0);
-    }
-    m_child = -1;
+    reapAudioCommand(&m_child, wait);
 }
 
 void CommandDevice::close() {

@@ -30,24 +30,29 @@ std::string partialText(std::span<const std::uint8_t> bytes) {
 void readPixelArea(std::span<const std::uint8_t> bytes, GeoPicture& picture) {
     picture.clearPixels();
     const std::size_t available = std::min(bytes.size(), kDatPixelBytes);
-    for (int line = 0; line < kPictureHeight; ++line) {
+    // A picture of another height (a chart) takes what fits.
+    const int lines = std::min(kPictureHeight, picture.height());
+    for (int line = 0; line < lines; ++line) {
         const std::size_t start = static_cast<std::size_t>(line) * kPictureWidth;
         if (start >= available)
             break;
         const std::size_t count = std::min<std::size_t>(kPictureWidth, available - start);
-        auto row = picture.bufferRow(kPictureHeight - 1 - line);
-        std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(start), count, row.begin());
+        auto row = picture.bufferRow(picture.height() - 1 - line);
+        std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(start),
+                    std::min<std::size_t>(count, row.size()), row.begin());
     }
 }
 
 // The oldest form sampled 640 points a line; its first 600 hold the picture and
 // are stretched to 840 by repeating every fifth source pixel twice (7 out of 5).
 void readOldestPixelArea(std::span<const std::uint8_t> bytes, GeoPicture& picture) {
-    for (int line = 0; line < kPictureHeight; ++line) {
+    const int lines = std::min(kPictureHeight, picture.height());
+    for (int line = 0; line < lines; ++line) {
         const auto in =
             bytes.subspan(static_cast<std::size_t>(line) * kOldestLineBytes, kOldestLineBytes);
-        auto row = picture.bufferRow(kPictureHeight - 1 - line);
-        for (int k = 0; k < kPictureWidth; ++k)
+        auto row = picture.bufferRow(picture.height() - 1 - line);
+        const int columns = std::min(kPictureWidth, static_cast<int>(row.size()));
+        for (int k = 0; k < columns; ++k)
             row[static_cast<std::size_t>(k)] = in[static_cast<std::size_t>((5 * k) / 7)];
     }
 }
@@ -91,8 +96,16 @@ DatForm decodeDat(std::span<const std::uint8_t> bytes, GeoPicture& picture) {
 
 std::vector<std::uint8_t> encodeDat(const GeoPicture& picture) {
     platform::ByteWriter w;
-    for (int line = 0; line < kPictureHeight; ++line)
-        w.writeBytes(picture.bufferRow(kPictureHeight - 1 - line));
+    // The form holds 800 lines of 840; other pictures are cut or filled with black.
+    const std::vector<std::uint8_t> blank(kPictureWidth, 0);
+    for (int line = 0; line < kPictureHeight; ++line) {
+        std::span<const std::uint8_t> row(blank);
+        if (line < picture.height())
+            row = picture.bufferRow(picture.height() - 1 - line);
+        w.writeBytes(row.first(std::min<std::size_t>(row.size(), kPictureWidth)));
+        if (row.size() < kPictureWidth)
+            w.writeBytes(std::span<const std::uint8_t>(blank).first(kPictureWidth - row.size()));
+    }
     w.writeFixedText(picture.name(), kNameField);
     w.writeI16le(static_cast<std::int16_t>(picture.overlayFlag()));
     w.writeI16le(static_cast<std::int16_t>(picture.satelliteType()));

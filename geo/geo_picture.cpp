@@ -11,9 +11,9 @@ constexpr std::size_t kMaxTitleLength = 39;
 
 } // namespace
 
-GeoPicture::GeoPicture(int width)
-    : m_width(std::max(1, width)), m_pixels(static_cast<std::size_t>(m_width) * kPictureHeight, 0) {
-}
+GeoPicture::GeoPicture(int width, int height)
+    : m_width(std::max(1, width)), m_height(std::max(1, height)),
+      m_pixels(static_cast<std::size_t>(m_width) * static_cast<std::size_t>(m_height), 0) {}
 
 std::span<std::uint8_t> GeoPicture::bufferRow(int row) {
     return std::span<std::uint8_t>(m_pixels).subspan(static_cast<std::size_t>(row) *
@@ -32,10 +32,9 @@ void GeoPicture::clearPixels() {
 }
 
 int GeoPicture::pixel(int x, int y) const {
-    if (x < 0 || x >= m_width || y < 0 || y >= kPictureHeight)
+    if (x < 0 || x >= m_width || y < 0 || y >= m_height)
         return 0;
-    return m_pixels[static_cast<std::size_t>(kPictureHeight - 1 - y) *
-                        static_cast<std::size_t>(m_width) +
+    return m_pixels[static_cast<std::size_t>(m_height - 1 - y) * static_cast<std::size_t>(m_width) +
                     static_cast<std::size_t>(x)];
 }
 
@@ -73,15 +72,15 @@ void GeoPicture::makeHistogram() {
 void GeoPicture::makeAreaHistogram(int x0, int y0, int x1, int y1) {
     x0 = std::clamp(x0, 0, m_width - 1);
     x1 = std::clamp(x1, 0, m_width - 1);
-    y0 = std::clamp(y0, 0, kPictureHeight - 1);
-    y1 = std::clamp(y1, 0, kPictureHeight - 1);
+    y0 = std::clamp(y0, 0, m_height - 1);
+    y1 = std::clamp(y1, 0, m_height - 1);
     if (x0 == x1) {
         x0 = 0;
         x1 = m_width - 1;
     }
     if (y0 == y1) {
         y0 = 0;
-        y1 = kPictureHeight - 1;
+        y1 = m_height - 1;
     }
     const int left = std::min(x0, x1);
     const int right = std::max(x0, x1);
@@ -90,7 +89,7 @@ void GeoPicture::makeAreaHistogram(int x0, int y0, int x1, int y1) {
 
     m_areaHistogram.fill(0);
     for (int y = top; y <= bottom; ++y) {
-        const auto row = bufferRow(kPictureHeight - 1 - y);
+        const auto row = bufferRow(m_height - 1 - y);
         for (int x = left; x <= right; ++x)
             ++m_areaHistogram[row[static_cast<std::size_t>(x)]];
     }

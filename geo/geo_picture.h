@@ -2,11 +2,12 @@
 // A geostationary picture in memory: 840 x 800 unsigned bytes with its name,
 // title, satellite type and overlay flag, and the histograms that the colour,
 // filter and temperature code work from. A polar section is the same picture
-// 1040 pixels wide.
+// 1040 pixels wide; a radiofax chart is a grey picture of its own width and
+// height.
 //
 // Rows are stored bottom-up, as the decoder fills them: buffer row 0 is the
 // bottom line of the picture, buffer row 799 the top. "Picture row" y counts
-// from the top, so picture row y is buffer row 799 - y.
+// from the top, so picture row y is buffer row height - 1 - y.
 
 #include <array>
 #include <cstdint>
@@ -32,10 +33,11 @@ using Histogram = std::array<std::uint32_t, 256>;
 // user-interface thread.
 class GeoPicture {
 public:
-    explicit GeoPicture(int width = kPictureWidth);
+    // Sizes below one become one.
+    explicit GeoPicture(int width = kPictureWidth, int height = kPictureHeight);
 
     int width() const { return m_width; }
-    int height() const { return kPictureHeight; }
+    int height() const { return m_height; }
 
     std::uint8_t* bits() { return m_pixels.data(); }
     const std::uint8_t* bits() const { return m_pixels.data(); }
@@ -70,13 +72,14 @@ public:
     void makeHistogram();
     // Counts the rectangle between two picture points (rows counted from the
     // top, either order, clamped to the picture). Equal x values take the whole
-    // width and equal y values all 800 lines. Sets the area flag.
+    // width and equal y values all the lines. Sets the area flag.
     void makeAreaHistogram(int x0, int y0, int x1, int y1);
     void setAreaFlag(bool on) { m_areaFlag = on; }
     bool areaFlag() const { return m_areaFlag; }
 
 private:
     int m_width;
+    int m_height;
     std::vector<std::uint8_t> m_pixels;
     std::string m_name;
     std::string m_title;

@@ -27,6 +27,7 @@ inline constexpr int kReceptionOptions = 32774;
 inline constexpr int kLevels = 32913;
 inline constexpr int kPortTest = 32928;
 inline constexpr int kReceiveRecording = 32990;
+inline constexpr int kReceiveFax = 32991;
 
 // Reception status bars
 inline constexpr int kGeoStart = 32900;

@@ -63,6 +63,27 @@ TEST_F(ImageManagerTest, ListsPolarPicturesOrThoseDueForDeletion) {
     EXPECT_TRUE(imageManagerFiles(m_settings, true).isEmpty());
 }
 
+TEST_F(ImageManagerTest, RadiofaxChartsAreListedAfterPolarPicturesAndOpened) {
+    touch(m_dir.filePath("DDH_20261215_1102.png"));
+    touch(m_dir.filePath("FAX_20261215_0900.PNG"));
+    const QStringList files = imageManagerFiles(m_settings, false);
+    ASSERT_EQ(files.size(), 4);
+    EXPECT_TRUE(files[0].endsWith(".NOA") && files[1].endsWith(".NOA"));
+    EXPECT_EQ(files[2], m_dir.filePath("DDH_20261215_1102.png"));
+    EXPECT_EQ(files[3], m_dir.filePath("FAX_20261215_0900.PNG"));
+
+    CImageManagerDialog d(m_settings, false, {});
+    // Without an opener there is no Open button to press.
+    EXPECT_TRUE(button(d, "Open")->isHidden());
+    QStringList opened;
+    d.setOpener([&](const QString& path) { opened << path; });
+    EXPECT_FALSE(button(d, "Open")->isHidden());
+    d.select(2);
+    button(d, "Open")->click();
+    EXPECT_EQ(opened, QStringList{files[2]});
+    EXPECT_EQ(d.result(), QDialog::Accepted);
+}
+
 TEST_F(ImageManagerTest, PictureOpenInAWindowCannotBeTouched) {
     const QString open = m_dir.filePath("NOAA 19 1200 14-12-2026.NOA");
     CImageManagerDialog d(m_settings, false, [open] { return QStringList{open.toUpper()}; });

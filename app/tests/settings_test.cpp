@@ -120,6 +120,45 @@ TEST_F(SettingsTest, WritingStoresEveryValueInItsStoredForm) {
     EXPECT_EQ(back.geoSdr, HalvexSettings::SdrChoice{});
 }
 
+TEST_F(SettingsTest, RadiofaxWindowChoiceIsKeptAndDamagedValuesAreReplaced) {
+    HalvexSettings s = readHalvexSettings(*m_store);
+    EXPECT_EQ(s.faxListening, fax::FaxListening{});
+    EXPECT_EQ(s.faxResume, 0);
+    s.faxListening.kind = fax::FaxListening::kCommand;
+    s.faxListening.soundCard = QStringLiteral("hw:1,0");
+    s.faxListening.audioCommand = QStringLiteral("rtl_fm -M usb -f 7880k -s 12k -");
+    s.faxListening.audioRateHz = 12000;
+    s.faxListening.recording = QStringLiteral("/srv/fax/DDK 1102.wav");
+    s.faxListening.lpm = 120;
+    s.faxListening.ioc = 576;
+    s.faxListening.correctionPpm = -180;
+    s.faxListening.autoSave = true;
+    s.faxResume = 1;
+    writeHalvexSettings(*m_store, s);
+    const HalvexSettings back = readHalvexSettings(*m_store);
+    EXPECT_EQ(back.faxListening, s.faxListening);
+    EXPECT_EQ(back.faxResume, 1);
+
+    // Values the window does not offer, edited in by hand or left by damage.
+    const struct {
+        const char* key;
+        const char* text;
+    } damaged[] = {{"Source", "7"},
+                   {"AudioRate", "12"},
+                   {"LPM", "100"},
+                   {"IOC", "banana"},
+                   {"CorrectionPPM", "99999"}};
+    for (const auto& d : damaged)
+        m_store->writeText("Radiofax", d.key, d.text);
+    const fax::FaxListening checked = readHalvexSettings(*m_store).faxListening;
+    EXPECT_EQ(checked.kind, fax::FaxListening::kSoundCard);
+    EXPECT_EQ(checked.audioRateHz, 8000);
+    EXPECT_EQ(checked.lpm, 0);
+    EXPECT_EQ(checked.ioc, 0);
+    EXPECT_EQ(checked.correctionPpm, 2000);
+    EXPECT_EQ(checked.audioCommand, s.faxListening.audioCommand);
+}
+
 TEST(Placement, StoredRectangleOnlyForANormalWindowWithATopEdge) {
     const QRect screen(0, 0, 1280, 1024);
     HalvexSettings s;

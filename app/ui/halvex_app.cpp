@@ -16,6 +16,7 @@
 
 #include "geo/ui/anim_document_template.h"
 #include "geo/ui/channel_scheduler_dialog.h"
+#include "geo/ui/fax_reception_window.h"
 #include "geo/ui/geo_reception.h"
 #include "geo/ui/geo_schedule_dialog.h"
 #include "geo/ui/image_document_template.h"
@@ -46,6 +47,8 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLocale>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <QTimer>
 #include <algorithm>
@@ -398,6 +401,7 @@ bool CHalvexApp::InitInstance() {
         m_frame->openDocumentFile(m_commandLineFile);
     else
         m_configuration->loadAtStartup();
+    resumeFaxStation();
 
     if (m_settings.windowState == 3)
         m_frame->showMaximized();
@@ -430,6 +434,10 @@ int CHalvexApp::ExitInstance() {
         m_geoReception->StopReception();
     if (m_polarReception)
         m_polarReception->StopReception();
+    // The main window's close has recorded it already, unless the program ends
+    // some other way with the Radiofax window still open.
+    if (m_faxWindow)
+        recordFaxStation();
     if (m_store) {
         // The calibration dialog of the picture windows changes these in use.
         const imaging::ImagingSettings& is = imaging::imagingSettings();
@@ -454,6 +462,7 @@ void CHalvexApp::registerDocumentTypes() {
     m_frame->registerTemplate(imaging::imageDocumentTemplate());
     m_frame->registerTemplate(polar::polarDocumentTemplate());
     m_frame->registerTemplate(polar::sectionDocumentTemplate());
+    m_frame->registerTemplate(imaging::chartDocumentTemplate());
     m_animTemplate = m_frame->registerTemplate(imaging::animDocumentTemplate());
     m_frame->registerTemplate(tracking::trackDocumentTemplate());
     m_frame->registerTemplate(HalvexConfiguration::documentTemplate());
@@ -560,6 +569,9 @@ bool CHalvexApp::onCommand(int id) {
     case halvex::cmd::kReceiveRecording:
         receiveFromRecording();
         return true;
+    case halvex::cmd::kReceiveFax:
+        openFaxWindow();
+        return true;
     case halvex::cmd::kPortTest:
         receiver::runPortTest(m_frame.get(), m_settings.geoComPort, m_settings.polarComPort,
                               m_store.get());
@@ -607,6 +619,7 @@ bool CHalvexApp::onUpdateCommand(platform::CommandState& state) {
         return true;
     case halvex::cmd::kScheduleGeo:
     case halvex::cmd::kLevels:
+    case halvex::cmd::kReceiveFax:
         state.enabled = true;
         return true;
     case halvex::cmd::kSetLevel:
@@ -618,6 +631,44 @@ bool CHalvexApp::onUpdateCommand(platform::CommandState& state) {
     default:
         return false;
     }
+}
+
+void CHalvexApp::recordFaxStation() {
+    // A radiofax station left listening by the schedule listens again next time.
+    m_settings.faxResume =
+        m_faxWindow && m_faxWindow->listening() && m_faxWindow->choice().autoSave ? 1 : 0;
+    if (m_faxWindow)
+        m_settings.faxListening = m_faxWindow->choice();
+}
+
+void CHalvexApp::resumeFaxStation() {
+    if (!m_settings.faxResume || !m_settings.faxListening.autoSave)
+        return;
+    openFaxWindow();
+    // Auto Save stays off without a schedule, and then there is nothing to keep;
+    // a source that cannot be opened leaves the window showing why.
+    if (m_faxWindow && m_faxWindow->choice().autoSave)
+        m_faxWindow->startListening();
+}
+
+void CHalvexApp::openFaxWindow() {
+    if (!m_faxWindow) {
+        m_faxWindow = new fax::FaxReceptionWindow(platform::StationDir::path());
+        m_faxWindow->setChoice(m_settings.faxListening);
+        connect(m_faxWindow, &fax::FaxReceptionWindow::choiceChanged, m_faxWindow, [this] {
+            if (m_faxWindow)
+                m_settings.faxListening = m_faxWindow->choice();
+        });
+        connect(m_faxWindow, &fax::FaxReceptionWindow::chartChosen, m_faxWindow,
+                [this](const QString& path) { m_frame->openDocumentFile(path); });
+        QMdiSubWindow* sub = m_frame->mdiArea()->addSubWindow(m_faxWindow);
+        // Room for a chart a third of its width tall.
+        sub->resize(960, 640);
+    }
+    m_faxWindow->show();
+    m_faxWindow->setFocus();
+    m_frame->mdiArea()->setActiveSubWindow(
+        qobject_cast<QMdiSubWindow*>(m_faxWindow->parentWidget()));
 }
 
 } // namespace app

@@ -8,6 +8,7 @@
 #include "platform/ui/command_target.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QStringList>
 #include <QTimer>
 
@@ -24,6 +25,10 @@ class CGeoReception;
 }
 namespace polar {
 class CPolarReception;
+}
+
+namespace fax {
+class FaxReceptionWindow;
 }
 
 namespace app {
@@ -56,6 +61,9 @@ public:
     int ExitInstance();
 
     HalvexSettings& settings() { return m_settings; }
+    // Whether the Radiofax window is listening with Auto Save, kept for the next
+    // start; the main window records it as it closes, before its windows go.
+    void recordFaxStation();
     const HalvexSettings& settings() const { return m_settings; }
     platform::SettingsStore& settingsStore() { return *m_store; }
     CMainFrame* mainFrame() const { return m_frame.get(); }
@@ -95,6 +103,11 @@ private:
     void createAudioSources();
     void publishAudioSources();
     void receiveFromRecording();
+    // Receive > Radiofax...: the one Radiofax window, opened or brought forward.
+    void openFaxWindow();
+    // At start-up: the Radiofax window listening again, as it was at the last
+    // exit with Auto Save on.
+    void resumeFaxStation();
     void showAudioFaults();
 
     QApplication& m_qapp;
@@ -107,6 +120,7 @@ private:
     std::unique_ptr<HalvexTrackingHost> m_trackingHost;
     std::unique_ptr<AudioSources> m_audioSources;
     std::unique_ptr<RecordingPlayback> m_playback;
+    QPointer<fax::FaxReceptionWindow> m_faxWindow;
     QTimer m_audioFaultTimer;
     QString m_audioFaultShown[2];
     // An SDR on the polar input follows the automatic passes.

@@ -20,15 +20,26 @@
 
 namespace app {
 
+namespace {
+
+bool isChart(const QString& path) {
+    return QFileInfo(path).suffix().compare(QLatin1String("png"), Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
 QStringList imageManagerFiles(const ImageManagerSettings& settings, bool showDue) {
     QStringList files;
     const QDir dir(settings.directory);
     if (!showDue) {
-        const QStringList names = dir.entryList({QStringLiteral("*.NOA"), QStringLiteral("*.noa")},
-                                                QDir::Files, QDir::Name | QDir::IgnoreCase);
-        for (const QString& name : names)
-            if (!files.contains(dir.filePath(name)))
-                files << dir.filePath(name);
+        for (const QString& kind : {QStringLiteral("NOA"), QStringLiteral("PNG")}) {
+            const QStringList names =
+                dir.entryList({QStringLiteral("*.") + kind, QStringLiteral("*.") + kind.toLower()},
+                              QDir::Files, QDir::Name | QDir::IgnoreCase);
+            for (const QString& name : names)
+                if (!files.contains(dir.filePath(name)))
+                    files << dir.filePath(name);
+        }
         return files;
     }
     if (!settings.deleteOldFiles || settings.filesToKeep <= 0)
@@ -57,6 +68,8 @@ CImageManagerDialog::CImageManagerDialog(ImageManagerSettings settings, bool sho
     m_delete = new QPushButton(QStringLiteral("Delete"), this);
     m_rename = new QPushButton(QStringLiteral("Rename"), this);
     m_move = new QPushButton(QStringLiteral("Move"), this);
+    m_openButton = new QPushButton(QStringLiteral("Open"), this);
+    m_openButton->setVisible(false);
     auto* close = new QPushButton(QStringLiteral("Close"), this);
     m_reason = new QLabel(this);
     m_reason->setWordWrap(true);
@@ -65,7 +78,7 @@ CImageManagerDialog::CImageManagerDialog(ImageManagerSettings settings, bool sho
     radios->addWidget(m_all);
     radios->addWidget(m_due);
     auto* buttons = new QHBoxLayout;
-    for (QPushButton* b : {m_delete, m_rename, m_move, close})
+    for (QPushButton* b : {m_openButton, m_delete, m_rename, m_move, close})
         buttons->addWidget(b);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_list);
@@ -78,8 +91,23 @@ CImageManagerDialog::CImageManagerDialog(ImageManagerSettings settings, bool sho
     connect(m_delete, &QPushButton::clicked, this, &CImageManagerDialog::deleteSelected);
     connect(m_rename, &QPushButton::clicked, this, &CImageManagerDialog::renameSelected);
     connect(m_move, &QPushButton::clicked, this, &CImageManagerDialog::moveSelected);
+    connect(m_openButton, &QPushButton::clicked, this, &CImageManagerDialog::openSelected);
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
     refill();
+}
+
+void CImageManagerDialog::setOpener(std::function<void(const QString&)> open) {
+    m_open = std::move(open);
+    m_openButton->setVisible(static_cast<bool>(m_open));
+    updateButtons();
+}
+
+void CImageManagerDialog::openSelected() {
+    const QString file = selectedFile();
+    if (file.isEmpty() || !m_open)
+        return;
+    accept();
+    m_open(file);
 }
 
 bool CImageManagerDialog::showDue() const {
@@ -110,6 +138,8 @@ void CImageManagerDialog::refill() {
 void CImageManagerDialog::updateButtons() {
     const QString file = selectedFile();
     bool enabled = !file.isEmpty();
+    // An open picture's window is brought forward.
+    m_openButton->setEnabled(enabled && m_open);
     bool open = false;
     if (enabled && m_openPaths) {
         for (const QString& path : m_openPaths())
@@ -175,9 +205,13 @@ void CImageManagerDialog::moveSelected() {
     if (file.isEmpty() || !m_move->isEnabled())
         return;
     const QFileInfo info(file);
+    const bool chart = isChart(file);
     platform::CNamedFileDialog dialog(
-        platform::CNamedFileDialog::Mode::Save, QStringLiteral("Move File"), QStringLiteral("NOAA"),
-        QStringLiteral("NOAA / Polar Image File (*.NOA)|*.NOA||"), info.absolutePath());
+        platform::CNamedFileDialog::Mode::Save, QStringLiteral("Move File"),
+        chart ? QStringLiteral("PNG") : QStringLiteral("NOAA"),
+        chart ? QStringLiteral("Radiofax Chart (*.PNG)|*.PNG||")
+              : QStringLiteral("NOAA / Polar Image File (*.NOA)|*.NOA||"),
+        info.absolutePath());
     dialog.setFileName(info.fileName());
     dialog.setConfirmOverwrite(true);
     if (!dialog.exec(this))

@@ -1,7 +1,8 @@
 #pragma once
-// The Image Manager: lists the station's polar pictures (.NOA), all of them or
-// those the polar autosave will delete next, and deletes, renames and moves
-// them. A picture open in a polar window is left alone.
+// The Image Manager: lists the station's polar pictures (.NOA) and radiofax
+// charts (.png), all of them or the polar pictures the polar autosave will
+// delete next, and opens, deletes, renames and moves them. A picture open in a
+// window is left alone.
 
 #include <QDialog>
 #include <QStringList>
@@ -21,17 +22,20 @@ struct ImageManagerSettings {
     int filesToKeep = 20;
 };
 
-// The list of files for the display choice: every .NOA file of the directory,
-// or (showDue) the names the autosave's record holds that still exist, when the
-// autosave deletes old files at all.
+// The list of files for the display choice: every .NOA file of the directory
+// and after them every chart (.png), or (showDue) the names the autosave's record holds that still
+// exist, when the autosave deletes old files at all.
 QStringList imageManagerFiles(const ImageManagerSettings& settings, bool showDue);
 
 class CImageManagerDialog : public QDialog {
     Q_OBJECT
 public:
-    // openPaths gives the paths of the pictures open in polar windows.
+    // openPaths gives the paths of the pictures open in picture windows.
     CImageManagerDialog(ImageManagerSettings settings, bool showDue,
                         std::function<QStringList()> openPaths, QWidget* parent = nullptr);
+    // Adds "Open": the selected file goes to open (the main window's File >
+    // Open) and the dialog closes.
+    void setOpener(std::function<void(const QString&)> open);
 
     bool showDue() const;
     QStringList files() const { return m_files; }
@@ -43,6 +47,7 @@ public:
     void deleteSelected();
     void renameSelected();
     void moveSelected();
+    void openSelected();
 
 private:
     void refill();
@@ -50,6 +55,7 @@ private:
 
     ImageManagerSettings m_settings;
     std::function<QStringList()> m_openPaths;
+    std::function<void(const QString&)> m_open;
     QStringList m_files;
     QComboBox* m_list = nullptr;
     QRadioButton* m_all = nullptr;
@@ -57,6 +63,7 @@ private:
     QPushButton* m_delete = nullptr;
     QPushButton* m_rename = nullptr;
     QPushButton* m_move = nullptr;
+    QPushButton* m_openButton = nullptr;
     // Why the buttons are greyed, when they are.
     QLabel* m_reason = nullptr;
 };

@@ -160,6 +160,8 @@ void CMainFrame::buildMenus() {
         QStringLiteral("Receive Polar images"));
     add(receive, hc::kReceiveRecording, QStringLiteral("From &Recording..."),
         QStringLiteral("Play a recording of a receiver's audio through a reception window"));
+    add(receive, hc::kReceiveFax, QStringLiteral("Radio&fax..."),
+        QStringLiteral("Receive weather charts from the short-wave radiofax stations"));
     receive->addSeparator();
     QMenu* schedule = receive->addMenu(QStringLiteral("&Schedule"));
     add(schedule, hc::kScheduleGeo, QStringLiteral("&Geostationary..."),
@@ -492,6 +494,7 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
     m_app.settingsStore().writeBytes(kToolbarSection, QStringLiteral("State"), saveState());
     if (HalvexConfiguration* configuration = m_app.configuration())
         configuration->saveOnExit();
+    m_app.recordFaxStation();
     platform::MdiFrame::closeEvent(event);
 }
 

@@ -3,6 +3,7 @@
 #include "auto_schedule_dialog.h"
 #include "image_manager.h"
 
+#include "geo/ui/fax_chart_document.h"
 #include "geo/ui/geo_reception.h"
 #include "platform/halvex_commands.h"
 #include "platform/halvex_messages.h"
@@ -140,11 +141,14 @@ void UnattendedCommands::openImageManager() {
         [this] {
             QStringList open;
             for (platform::Document* doc : m_frame.documents())
-                if (qobject_cast<CHalvexNOAADoc*>(doc) && !doc->path().isEmpty())
+                if ((qobject_cast<CHalvexNOAADoc*>(doc) ||
+                     qobject_cast<fax::FaxChartDocument*>(doc)) &&
+                    !doc->path().isEmpty())
                     open << doc->path();
             return open;
         },
         &m_frame);
+    dialog.setOpener([this](const QString& path) { m_frame.openDocumentFile(path); });
     dialog.exec();
     m_settings.imShowDelFiles = dialog.showDue() ? 1 : 0;
 }

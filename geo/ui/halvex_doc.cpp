@@ -16,6 +16,7 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
 #include <new>
 #include <optional>
 #include <utility>
@@ -47,9 +48,9 @@ imaging::FilterProgress progressTo(const QString& caption) {
     };
 }
 
-void progress(const QString& caption, int linesDone) {
+void progress(const QString& caption, int linesDone, int lines) {
     if (platform::MdiFrame* frame = platform::MdiFrame::instance())
-        frame->showProgress(caption, linesDone / static_cast<double>(geodoc::kPictureHeight));
+        frame->showProgress(caption, linesDone / static_cast<double>(std::max(1, lines)));
 }
 
 void endProgress(const QString& caption) {
@@ -70,13 +71,33 @@ CHalvexDoc::CHalvexDoc(int pictureWidth, QObject* parent)
     m_calibration.loadDefault();
 }
 
+CHalvexDoc::CHalvexDoc(int pictureWidth, int pictureHeight, QObject* parent)
+    : platform::Document(parent), m_width(pictureWidth), m_height(pictureHeight) {
+    allocatePicture();
+    m_calibration.loadDefault();
+}
+
 CHalvexDoc::~CHalvexDoc() = default;
+
+bool CHalvexDoc::resizePicture(int width, int height) {
+    if (m_picture && m_picture->width() == width && m_picture->height() == height)
+        return true;
+    try {
+        auto picture = std::make_unique<geodoc::GeoPicture>(width, height);
+        m_picture = std::move(picture);
+        m_width = m_picture->width();
+        m_height = m_picture->height();
+        return true;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
 
 bool CHalvexDoc::allocatePicture() {
     if (m_picture)
         return true;
     try {
-        m_picture = std::make_unique<geodoc::GeoPicture>(m_width);
+        m_picture = std::make_unique<geodoc::GeoPicture>(m_width, m_height);
         return true;
     } catch (const std::bad_alloc&) {
         return false;
@@ -258,10 +279,11 @@ void CHalvexDoc::addOverlayCommand(QWidget* dialogParent) {
 
 int CHalvexDoc::addOverlay(const imaging::OverlayMask& mask) {
     if (mask.isLoaded()) {
-        for (int line = 0; line < geodoc::kPictureHeight; ++line) {
-            mask.burnRow(m_picture->bufferRow(geodoc::kPictureHeight - 1 - line), line);
+        const int lines = m_picture->height();
+        for (int line = 0; line < lines; ++line) {
+            mask.burnRow(m_picture->bufferRow(lines - 1 - line), line);
             if (line % 16 == 0)
-                progress(kAddOverlayCaption, line);
+                progress(kAddOverlayCaption, line, lines);
         }
         endProgress(kAddOverlayCaption);
         setModified(true);
@@ -274,10 +296,11 @@ int CHalvexDoc::addOverlay(const imaging::OverlayMask& mask) {
 }
 
 void CHalvexDoc::removeOverlay() {
-    for (int line = 0; line < geodoc::kPictureHeight; ++line) {
-        imaging::removeOverlay(m_picture->bufferRow(geodoc::kPictureHeight - 1 - line));
+    const int lines = m_picture->height();
+    for (int line = 0; line < lines; ++line) {
+        imaging::removeOverlay(m_picture->bufferRow(lines - 1 - line));
         if (line % 16 == 0)
-            progress(kRemoveOverlayCaption, line);
+            progress(kRemoveOverlayCaption, line, lines);
     }
     endProgress(kRemoveOverlayCaption);
     m_picture->setOverlayFlag(0);

@@ -26,6 +26,8 @@ public:
     explicit CHalvexDoc(QObject* parent = nullptr);
     // A picture of another width: the polar section is 1040 pixels wide.
     CHalvexDoc(int pictureWidth, QObject* parent);
+    // A picture of any size: radiofax charts are as high as the broadcast ran.
+    CHalvexDoc(int pictureWidth, int pictureHeight, QObject* parent);
     ~CHalvexDoc() override;
 
     // A document for a reception, titled "New Image".
@@ -91,7 +93,7 @@ public:
     bool HasTemperatureCalibration() const override;
     int GetOverlayFlag() const override;
     int pictureWidth() const override { return m_width; }
-    int pictureHeight() const override { return geodoc::kPictureHeight; }
+    int pictureHeight() const override { return m_picture->height(); }
     std::string pictureName() const override { return m_picture->name(); }
     int satelliteType() const override { return m_picture->satelliteType(); }
 
@@ -99,6 +101,12 @@ signals:
     // The whole-image or area histogram changed (dialogs showing it redraw).
     void histogramChanged();
     void liveChanged(bool live);
+
+protected:
+    // A new black picture of another size in place of the present one (for a
+    // file that fixes its own size, before any view is made); false, with the
+    // old picture kept, when memory for it could not be found.
+    bool resizePicture(int width, int height);
 
 private:
     // The picture buffer is had when the document is made; false when memory
@@ -112,6 +120,7 @@ private:
     bool m_receptionDocument = false;
     bool m_live = false;
     int m_width = geodoc::kPictureWidth;
+    int m_height = geodoc::kPictureHeight;
     bool m_oldForm = false;
     bool m_bitmapExport = false;
 };

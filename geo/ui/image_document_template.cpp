@@ -2,6 +2,7 @@
 
 #include "halvex_view.h"
 
+#include "fax_chart_document.h"
 #include "halvex_doc.h"
 #include "platform/ui/mdi_frame.h"
 
@@ -18,6 +19,22 @@ platform::DocumentTemplate imageDocumentTemplate() {
     t.makeDocument = [] { return new CHalvexDoc; };
     t.makeView = [](platform::Document* document, QWidget* parent) -> QWidget* {
         auto* doc = qobject_cast<CHalvexDoc*>(document);
+        return doc ? new CHalvexView(doc, parent) : nullptr;
+    };
+    t.makeMenus = [](platform::MdiFrame* frame) { return CHalvexView::createMenus(*frame, frame); };
+    t.makeFileItems = [](platform::MdiFrame* frame) { return CHalvexView::fileItems(*frame); };
+    return t;
+}
+
+platform::DocumentTemplate chartDocumentTemplate() {
+    platform::DocumentTemplate t;
+    t.name = QStringLiteral("Chart");
+    t.typeName = QStringLiteral("Radiofax Chart");
+    t.extension = QStringLiteral(".png");
+    t.filter = QStringLiteral("Radiofax Chart (*.png)");
+    t.makeDocument = [] { return new fax::FaxChartDocument; };
+    t.makeView = [](platform::Document* document, QWidget* parent) -> QWidget* {
+        auto* doc = qobject_cast<fax::FaxChartDocument*>(document);
         return doc ? new CHalvexView(doc, parent) : nullptr;
     };
     t.makeMenus = [](platform::MdiFrame* frame) { return CHalvexView::createMenus(*frame, frame); };

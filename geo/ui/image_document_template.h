@@ -7,5 +7,8 @@
 namespace imaging {
 
 platform::DocumentTemplate imageDocumentTemplate();
+// The "Chart" document type: radiofax charts in grey PNG files, of any size,
+// shown in the same picture window.
+platform::DocumentTemplate chartDocumentTemplate();
 
 } // namespace imaging

@@ -4,6 +4,7 @@
 // prints one line per event, which it also appends to the station log; with
 // --site it keeps the station's web site up to date.
 
+#include "fax_commands.h"
 #include "site/site_options.h"
 #include "site/site_refresh.h"
 #include "site/station_log.h"
@@ -465,6 +466,11 @@ bool portOpens(const ReceiveOptions& o) {
 }
 
 int receive(const QStringList& args) {
+    if (args.contains(QStringLiteral("--fax"))) {
+        QStringList rest = args;
+        rest.removeAll(QStringLiteral("--fax"));
+        return tool::receiveFax(rest);
+    }
     const char* cmd = "receive";
     const QString usage = QStringLiteral(
         "usage: receive [--port COMn] [--geo] [--polar schedule|auto] [--track FILE.trk] "
@@ -587,7 +593,9 @@ const tool::ToolCommandRegistration kReceive{
     {"receive",
      "[--port COMn] [--geo] [--polar schedule|auto] [--track FILE.trk] [--for DURATION] "
      "[--clock START [--speed N] [--started-at MS] [--stream-clock]] "
-     "[--site DIR [--title T] [--keep N] [--hide-location] [--log-days N]]",
+     "[--site DIR [--title T] [--keep N] [--hide-location] [--log-days N]] | "
+     "--fax (--recording FILE [--speed N] | --command CMD [--rate HZ]) [--schedule FILE] "
+     "[--lpm N] [--ioc N] [--ppm PPM] [--for SECONDS]",
      "an unattended station: receives by the geostationary schedule and the polar schedule or "
      "automatic passes (the tracking document's options), each input from the source the Audio "
      "page gives it (the interface's port, an audio command, a sound card or an SDR, which "
@@ -596,7 +604,9 @@ const tool::ToolCommandRegistration kReceive{
      "keeps "
      "the station's web site in DIR (see site). --clock runs the station clock "
      "from START (at the system time --started-at) at --speed, or by the samples read "
-     "(--stream-clock, 4800 a second), to follow a simulator",
+     "(--stream-clock, 4800 a second), to follow a simulator. With --fax: radiofax from a "
+     "recording or an audio command (raw 16-bit audio at --rate), every chart saved, or with "
+     "--schedule FILE only the scheduled broadcasts, named with their labels",
      receive}};
 
 } // namespace

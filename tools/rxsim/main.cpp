@@ -1,15 +1,20 @@
 // rxsim: the receiver interface on a pseudo-terminal, or its sample stream in a
 // file. See README.md in this folder for the scenario format.
 
+#include "fax_synth.h"
 #include "interface_model.h"
 #include "programme.h"
 #include "pty_device.h"
 #include "sample_stream.h"
 #include "scenario.h"
 
+#include "audio/audio_writer.h"
+#include "audio/subcarrier_modulator.h"
+
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
@@ -19,6 +24,7 @@
 #include <iterator>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -59,6 +65,11 @@ tools/rxsim/README.md); without one rxsim plays its built-in programme.
                      2080-word lines with both channels and the telemetry
   --item N           with --render: the Nth item of the programme (default the
                      first picture item)
+  --fax FILE         write a radiofax broadcast as a short-wave receiver's audio
+                     (WAV; "-": raw 16-bit audio on standard output, paced by
+                     --speed) and exit; --rate HZ (default 11025) and
+                     --fax-set "lpm=120 ioc=576 lines=600 ppm=0 noise=0
+                     fading=0 late=0 lost=-1 lead=3 seed=1" shape it
   --print-scenario   print the built-in programme and exit
   --help
 )";
@@ -93,6 +104,9 @@ struct Options {
     std::string earthPath;
     std::string renderPath;
     std::optional<std::size_t> item;
+    std::string faxPath;
+    std::string faxSettings;
+    int rateHz = 11025;
 };
 
 int usageError(const std::string& message) {
@@ -168,6 +182,16 @@ std::optional<int> parseOptions(int argc, char** argv, Options& o) {
              : a == "--earth"  ? o.earthPath
              : a == "--render" ? o.renderPath
                                : o.start) = *v;
+        } else if (a == "--fax" || a == "--fax-set") {
+            const auto v = value();
+            if (!v)
+                return usageError(a + " takes a value");
+            (a == "--fax" ? o.faxPath : o.faxSettings) = *v;
+        } else if (a == "--rate") {
+            const auto n = number(8000, 192000);
+            if (!n)
+                return usageError("--rate takes 8000 to 192000");
+            o.rateHz = static_cast<int>(*n);
         } else if (a == "--item") {
             const auto n = number(1, 1e6);
             if (!n)
@@ -381,12 +405,60 @@ int renderPicture(const Options& o, const synth::Programme& programme) {
     return 0;
 }
 
+// A radiofax broadcast as receiver audio: a recording, or raw audio on
+// standard output for an audio command, at --speed times real time.
+int writeFax(const Options& o) {
+    std::string why;
+    auto broadcast = synth::parseFaxBroadcast(o.faxSettings, &why);
+    if (!broadcast)
+        return usageError(why);
+    if (o.seed)
+        broadcast->seed = *o.seed;
+    synth::FaxSynth fax(*broadcast, o.rateHz);
+    std::vector<float> block(o.rateHz / 10);
+    if (o.faxPath != "-") {
+        audio::AudioWriter writer;
+        if (!writer.open(o.faxPath, o.rateHz, audio::sndfileFormatNamed("wav16"), &why)) {
+            std::fprintf(stderr, "rxsim: cannot write %s: %s\n", o.faxPath.c_str(), why.c_str());
+            return 1;
+        }
+        while (const std::size_t n = fax.generate(block))
+            writer.write(std::span<const float>(block).first(n));
+        if (!writer.close(&why)) {
+            std::fprintf(stderr, "rxsim: writing %s failed: %s\n", o.faxPath.c_str(), why.c_str());
+            return 1;
+        }
+        std::fprintf(stderr, "rxsim: %.1f s of radiofax (%d lines, %d lpm, IOC %d) written to %s\n",
+                     static_cast<double>(fax.totalFrames()) / o.rateHz, broadcast->lines,
+                     broadcast->lpm, broadcast->ioc, o.faxPath.c_str());
+        return 0;
+    }
+    std::signal(SIGPIPE, SIG_IGN);
+    const auto started = std::chrono::steady_clock::now();
+    long long written = 0;
+    std::vector<std::int16_t> raw(block.size());
+    while (const std::size_t n = fax.generate(block)) {
+        for (std::size_t i = 0; i < n; ++i)
+            raw[i] = static_cast<std::int16_t>(std::lround(block[i] * 32767.0f));
+        if (std::fwrite(raw.data(), sizeof(std::int16_t), n, stdout) != n)
+            return 0; // the reader has gone
+        std::fflush(stdout);
+        written += static_cast<long long>(n);
+        const auto due = started + std::chrono::duration<double>(static_cast<double>(written) /
+                                                                 o.rateHz / o.speed);
+        std::this_thread::sleep_until(due);
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     Options options;
     if (const auto status = parseOptions(argc, argv, options))
         return *status;
+    if (!options.faxPath.empty())
+        return writeFax(options);
     auto scenario = loadScenario(options);
     if (!scenario)
         return 2;
