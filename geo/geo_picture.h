@@ -26,6 +26,9 @@ inline constexpr std::size_t kPictureBytes =
 inline constexpr int kMeteosat = 0;
 inline constexpr int kGoes = 1;
 inline constexpr int kGms = 2;
+// A radiofax chart: from no satellite, so no sector boundaries, channel
+// palettes or temperatures belong to it.
+inline constexpr int kRadiofaxChart = 6;
 
 using Histogram = std::array<std::uint32_t, 256>;
 

@@ -78,6 +78,7 @@ TEST_F(ImageManagerTest, RadiofaxChartsAreListedAfterPolarPicturesAndOpened) {
     QStringList opened;
     d.setOpener([&](const QString& path) { opened << path; });
     EXPECT_FALSE(button(d, "Open")->isHidden());
+    EXPECT_TRUE(button(d, "Open")->isDefault());
     d.select(2);
     button(d, "Open")->click();
     EXPECT_EQ(opened, QStringList{files[2]});

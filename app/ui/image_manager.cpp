@@ -99,6 +99,8 @@ CImageManagerDialog::CImageManagerDialog(ImageManagerSettings settings, bool sho
 void CImageManagerDialog::setOpener(std::function<void(const QString&)> open) {
     m_open = std::move(open);
     m_openButton->setVisible(static_cast<bool>(m_open));
+    // Enter opens rather than deletes.
+    m_openButton->setDefault(static_cast<bool>(m_open));
     updateButtons();
 }
 

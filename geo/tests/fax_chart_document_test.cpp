@@ -57,6 +57,13 @@ bool enabled(fax::FaxChartDocument& doc, int id) {
     return s.enabled;
 }
 
+bool enabledInView(CHalvexView& view, int id) {
+    platform::CommandState s;
+    s.id = id;
+    EXPECT_TRUE(view.onUpdateCommand(s));
+    return s.enabled;
+}
+
 class FaxChartDocumentTest : public testing::Test {
 protected:
     void SetUp() override { app(); }
@@ -188,6 +195,9 @@ TEST_F(FaxChartDocumentTest, PictureWindowShowsTheChartToItsLastLine) {
     view.setScrollPosition({0, 0});
     view.show();
     QCoreApplication::processEvents();
+    // Sector boundaries belong to satellite pictures.
+    EXPECT_FALSE(enabledInView(view, imaging::cmd::kShowBoundaries));
+    EXPECT_TRUE(enabledInView(view, imaging::cmd::kImageInfo));
     const QImage top = view.contentsImage();
     ASSERT_FALSE(top.isNull());
     EXPECT_LT(qGray(top.pixel(top.width() / 2, top.height() / 2)), 64);

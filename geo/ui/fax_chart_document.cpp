@@ -22,7 +22,9 @@ bool isMaskCommand(int id) {
 
 // The picture is made at the chart's size when the file is read.
 FaxChartDocument::FaxChartDocument(QObject* parent)
-    : CHalvexDoc(audio::faxWidthForIoc(audio::kFaxIocNarrow), 1, parent) {}
+    : CHalvexDoc(audio::faxWidthForIoc(audio::kFaxIocNarrow), 1, parent) {
+    picture().setSatelliteType(geodoc::kRadiofaxChart);
+}
 
 std::vector<std::uint8_t> FaxChartDocument::rowsTopFirst() const {
     const geodoc::GeoPicture& p = picture();
@@ -51,6 +53,7 @@ bool FaxChartDocument::openFile(const QString& path, QString* error) {
         return false;
     }
     geodoc::GeoPicture& p = picture();
+    p.setSatelliteType(geodoc::kRadiofaxChart);
     const std::size_t width = static_cast<std::size_t>(chart->width);
     for (int k = 0; k < p.height(); ++k) {
         const auto from = chart->pixels.begin() + static_cast<std::ptrdiff_t>(k * width);
