@@ -68,9 +68,9 @@ void SdrPassFollower::poll(long long nowUtc) {
         return;
     m_lastUtc = nowUtc;
     const auto tuning = m_sources.sdrTuning(receiver::LinkRole::Polar);
-    const long long end =
-        m_pass->stopTime > 0 ? m_pass->stopTime
-                             : std::max(m_pass->startTime, m_pass->time) + kLongestPassSeconds;
+    const long long end = m_pass->stopTime > 0
+                              ? m_pass->stopTime
+                              : std::max(m_pass->startTime, m_pass->time) + kLongestPassSeconds;
     if (nowUtc > end || m_settings.polarSource != static_cast<int>(SampleSourceKind::Sdr)) {
         m_pass.reset();
         tuning->set(m_settings.polarSdr.frequencyKHz * 1000.0);

@@ -9,9 +9,9 @@
 // Owned by the thread that runs the receptions (halvex's user-interface thread,
 // the headless station's loop).
 
+#include "app/halvex_settings.h"
 #include "audio/audio_devices.h"
 #include "audio/sdr_input.h"
-#include "app/halvex_settings.h"
 #include "polar/polar_schedule.h"
 #include "receiver/sample_device.h"
 
@@ -42,7 +42,8 @@ struct AudioSourceSettings {
 };
 
 // The source the station's settings give an input.
-AudioSourceSettings audioSourceSettingsFrom(const HalvexSettings& settings, receiver::LinkRole role);
+AudioSourceSettings audioSourceSettingsFrom(const HalvexSettings& settings,
+                                            receiver::LinkRole role);
 
 class AudioSources {
 public:

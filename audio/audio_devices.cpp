@@ -198,8 +198,7 @@ SoundCardDevice::SoundCardDevice(SoundCardOpener opener, int level)
     : SoundCardDevice(std::move(opener), level, QStringLiteral("The sound card gives no audio"),
                       QStringLiteral("The sound card has gone")) {}
 
-SoundCardDevice::SoundCardDevice(SoundCardOpener opener, int level, QString stalled,
-                                 QString ended)
+SoundCardDevice::SoundCardDevice(SoundCardOpener opener, int level, QString stalled, QString ended)
     : LiveDevice(std::move(stalled), std::move(ended)), m_opener(std::move(opener)),
       m_level(std::clamp(level, 1, 99)) {}
 

@@ -91,8 +91,8 @@ std::vector<SdrDeviceInfo> sdrDevices() {
 }
 
 IqOpener sdrOpener(SdrSettings settings, std::shared_ptr<const SdrTuning> tuning) {
-    return [settings = std::move(settings), tuning = std::move(tuning)](
-               int* rateHz, QString* why) -> std::unique_ptr<IqSource> {
+    return [settings = std::move(settings),
+            tuning = std::move(tuning)](int* rateHz, QString* why) -> std::unique_ptr<IqSource> {
         auto failed = [&](const QString& text) -> std::unique_ptr<IqSource> {
             if (why)
                 *why = text;
@@ -164,6 +164,7 @@ SoundCardOpener fmOpener(IqOpener iq) {
 
 SdrDevice::SdrDevice(IqOpener opener)
     : SoundCardDevice(fmOpener(std::move(opener)), kLevelAsItComes,
-                      QStringLiteral("The SDR gives no samples"), QStringLiteral("The SDR has gone")) {}
+                      QStringLiteral("The SDR gives no samples"),
+                      QStringLiteral("The SDR has gone")) {}
 
 } // namespace audio

@@ -132,8 +132,7 @@ void PolarReceptionCore::poll(long long nowUtc) {
     copyNewLines();
     if (state() == PolarState::ReadingImage)
         showGaps();
-    if (state() == PolarState::ReadingImage && m_lineCount > 0 &&
-        shared.signalGone()) {
+    if (state() == PolarState::ReadingImage && m_lineCount > 0 && shared.signalGone()) {
         // Silence is how a pass ends as the satellite sets. Long before the end
         // a pass with known times has (automatic reception), it is a signal lost,
         // and the picture keeps the silent stretch that ended it marked.

@@ -250,8 +250,7 @@ GeoDecoder::Outcome GeoDecoder::readLines(std::uint8_t* buffer) {
     const bool goes = m_pictureType == GeoSatellite::Goes;
     // With the slip correction a GMS line is not 1200 samples of the stream, so
     // lines cannot be put back by the samples lost.
-    const bool contiguous =
-        !(m_pictureType == GeoSatellite::Gms && m_settings.gmsSlipEnabled);
+    const bool contiguous = !(m_pictureType == GeoSatellite::Gms && m_settings.gmsSlipEnabled);
     // Line k of the transmission is line n counted from the top of the picture.
     auto lineFromTop = [&](int k) { return meteosatLayout ? kGeoHeight - 1 - k : k; };
     auto rowOf = [&](int k) {
@@ -473,11 +472,13 @@ std::size_t stopToneOnset(std::span<const std::uint8_t> raw, std::size_t inTone,
     constexpr std::size_t kLag = 32;
     if (inTone + kSamplesPerLine > raw.size() || inTone < kLag)
         return inTone;
-    const auto [lo, hi] = std::minmax_element(raw.begin() + static_cast<std::ptrdiff_t>(inTone),
-                                              raw.begin() + static_cast<std::ptrdiff_t>(inTone) +
-                                                  kSamplesPerLine);
+    const auto [lo, hi] =
+        std::minmax_element(raw.begin() + static_cast<std::ptrdiff_t>(inTone),
+                            raw.begin() + static_cast<std::ptrdiff_t>(inTone) + kSamplesPerLine);
     const int threshold = std::max(8, (int{*hi} - int{*lo}) / 4);
-    auto differs = [&](std::size_t t) { return std::abs(int{raw[t]} - int{raw[t + kLag]}) > threshold; };
+    auto differs = [&](std::size_t t) {
+        return std::abs(int{raw[t]} - int{raw[t + kLag]}) > threshold;
+    };
     std::size_t t = inTone;
     while (t > earliest) {
         // Three of the four samples before t unlike the tone: the tone begins at t.

@@ -1,11 +1,11 @@
 #include "app/ui/audio_source_page.h"
-#include "audio/sdr_input.h"
 #include "app/ui/halvex_app.h"
 #include "app/ui/main_frame.h"
 #include "app/ui/options_dialog.h"
 #include "app/ui/progress_display.h"
 #include "app/ui/reception_options.h"
 #include "app/ui/status_bars.h"
+#include "audio/sdr_input.h"
 
 #include "geo/ui/geo_reception.h"
 #include "platform/halvex_commands.h"

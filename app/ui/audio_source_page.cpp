@@ -62,9 +62,8 @@ AudioSourcePage::AudioSourcePage(HalvexSettings& settings, QWidget* parent)
     layout->addStretch();
 }
 
-AudioSourcePage::InputControls AudioSourcePage::makeInput(const QString& title,
-                                                          const InputSettings& input,
-                                                          bool doppler) {
+AudioSourcePage::InputControls
+AudioSourcePage::makeInput(const QString& title, const InputSettings& input, bool doppler) {
     auto* box = new QGroupBox(title, this);
     auto* form = new QFormLayout(box);
     InputControls c;
@@ -163,7 +162,7 @@ AudioSourcePage::InputControls AudioSourcePage::makeInput(const QString& title,
         c.card->setEnabled(index == kSoundCardIndex);
         c.cardLevel->setEnabled(index == kSoundCardIndex);
         for (QWidget* w : std::initializer_list<QWidget*>{c.sdrDevice, c.sdrFrequency, c.sdrGain,
-                                                         c.sdrPpm, c.sdrDoppler})
+                                                          c.sdrPpm, c.sdrDoppler})
             if (w)
                 w->setEnabled(index == kSdrIndex);
     };

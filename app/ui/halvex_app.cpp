@@ -1,7 +1,7 @@
 #include "halvex_app.h"
 
-#include "app/reception_settings.h"
 #include "app/audio_sources.h"
+#include "app/reception_settings.h"
 #include "audio/sdr_input.h"
 #include "element_update_offer.h"
 #include "halvex_configuration.h"

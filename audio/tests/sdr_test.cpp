@@ -27,7 +27,8 @@ public:
     std::size_t read(std::span<float> pairs, int timeoutMs) override {
         if (++m_reads % 3 == 0)
             return 0;
-        const std::size_t got = m_recording->read(pairs.first(std::min<std::size_t>(pairs.size(), 2 * 3000)), timeoutMs);
+        const std::size_t got = m_recording->read(
+            pairs.first(std::min<std::size_t>(pairs.size(), 2 * 3000)), timeoutMs);
         if (got == 0)
             m_ended = true;
         return got;

@@ -110,7 +110,8 @@ TEST(GeoVerdict, BlackIsPictureHissAndLostBytesAreNot) {
         const auto pictures = decodeStream(*stream);
         ASSERT_EQ(pictures.size(), 2u);
         for (const auto& [name, picture] : pictures)
-            EXPECT_TRUE(picture.gaps.empty()) << name << ": " << picture.gaps.describe().toStdString();
+            EXPECT_TRUE(picture.gaps.empty())
+                << name << ": " << picture.gaps.describe().toStdString();
     }
 
     // Hiss from 2:00 of the programme: D2's lines from about 106 s into its
@@ -202,5 +203,6 @@ TEST(GeoVerdict, AStallOnALivePortMarksTheRestOfThePicture) {
     EXPECT_EQ(decoder.receivePicture(buffer.data()), GeoDecoder::Outcome::Cut);
     const std::vector<FinishedPicture> finished = outputs.takeFinished();
     ASSERT_EQ(finished.size(), 1u);
-    EXPECT_EQ(finished[0].gaps.describe(), QStringLiteral("incomplete: rows 300\u2013799 without signal"));
+    EXPECT_EQ(finished[0].gaps.describe(),
+              QStringLiteral("incomplete: rows 300\u2013799 without signal"));
 }

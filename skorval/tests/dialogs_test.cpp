@@ -156,8 +156,8 @@ TEST_F(DialogExports, AddSatelliteThroughTheElementsDialog) {
         d.field(ElementsDialog::Name)->setText(QStringLiteral("NOAA 19"));
         d.field(ElementsDialog::CatalogueNumber)->setText(QStringLiteral("33591"));
         d.accept(); // both taken: the number is reported
-        d.field(ElementsDialog::CatalogueNumber)->setText(QStringLiteral("99999"));
-        d.accept(); // out of range
+        d.field(ElementsDialog::CatalogueNumber)->setText(QStringLiteral("1000000000"));
+        d.accept(); // out of range: catalogue numbers go to 999 999 999
         d.field(ElementsDialog::CatalogueNumber)->setText(QStringLiteral("40001"));
         d.accept(); // the name is taken
         d.field(ElementsDialog::Name)->setText(QStringLiteral("NEWSAT"));

@@ -1,12 +1,11 @@
 // halvex-tool decode-lrpt and bench-lrpt: Meteor-M LRPT soft symbols or stored
 // CADUs to one grey PNG per MSU-MR channel and a colour composite.
 
+#include "png_file.h"
 #include "tool_command.h"
 
 #include "lrpt/lrpt_decoder.h"
-#include "platform/file_io.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -106,21 +105,6 @@ std::vector<int> incompleteRows(const lrpt::ChannelPicture& picture) {
     return rows;
 }
 
-bool writePng(const QString& path, const QImage& image, QString* error) {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    if (!image.save(&buffer, "PNG")) {
-        *error = QStringLiteral("cannot encode %1").arg(path);
-        return false;
-    }
-    return platform::writeFileAtomically(
-        path,
-        std::span(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
-                  static_cast<std::size_t>(bytes.size())),
-        error);
-}
-
 QImage greyImage(const lrpt::ChannelPicture& picture) {
     QImage image(lrpt::kPictureWidth, picture.rows, QImage::Format_Grayscale8);
     for (int row = 0; row < picture.rows; ++row)
@@ -192,7 +176,7 @@ int decodeLrptCommand(const QStringList& args) {
         const QString file = QDir(a.outDir).filePath(
             tool::outputFileName(QStringLiteral("%1_apid_%2").arg(base).arg(picture.apid),
                                  QStringLiteral(".png"), used));
-        if (!writePng(file, greyImage(picture), &error))
+        if (!tool::writePng(file, greyImage(picture), &error))
             return tool::fail(kCommand, error);
         const std::vector<int> missing = incompleteRows(picture);
         QString state = missing.empty()
@@ -213,7 +197,7 @@ int decodeLrptCommand(const QStringList& args) {
     }
     const QString composite = QDir(a.outDir).filePath(
         tool::outputFileName(QStringLiteral("%1_rgb").arg(base), QStringLiteral(".png"), used));
-    if (!writePng(composite, compositeImage(result.pictures), &error))
+    if (!tool::writePng(composite, compositeImage(result.pictures), &error))
         return tool::fail(kCommand, error);
     std::printf("composite: %s\n", qPrintable(composite));
     return 0;

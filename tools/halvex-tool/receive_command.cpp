@@ -10,8 +10,8 @@
 #include "site/station_log.h"
 #include "tool_command.h"
 
-#include "app/halvex_settings.h"
 #include "app/audio_sources.h"
+#include "app/halvex_settings.h"
 #include "app/reception_settings.h"
 #include "geo/geo_reception_core.h"
 #include "platform/calendar.h"

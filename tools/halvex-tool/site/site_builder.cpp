@@ -6,6 +6,7 @@
 #include "../anim_commands.h"
 #include "../export_commands.h"
 #include "../grid_commands.h"
+#include "../png_file.h"
 #include "../skorval_commands.h"
 
 #include "geo/anim_file.h"
@@ -18,7 +19,6 @@
 #include "skorval/orbit_library.h"
 #include "tracking/track_file.h"
 
-#include <QBuffer>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -48,21 +48,6 @@ struct Saved {
     long long time = 0;
     QString incomplete;
 };
-
-bool writePng(const QString& path, const QImage& image, QString* error) {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    if (!image.save(&buffer, "PNG")) {
-        *error = QStringLiteral("cannot encode %1").arg(path);
-        return false;
-    }
-    return platform::writeFileAtomically(
-        path,
-        std::span(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
-                  static_cast<std::size_t>(bytes.size())),
-        error);
-}
 
 // A file name on the site for a station file: plain characters only, so that
 // links need no escaping, with a digest of the whole name to keep names apart
@@ -126,7 +111,7 @@ bool drawPicture(const QString& source, const tool::ExportPicture& picture, cons
     const QImage small =
         image.convertToFormat(QImage::Format_RGB32)
             .scaledToWidth(std::min(kThumbnailWidth, image.width()), Qt::SmoothTransformation);
-    return writePng(full, image, error) && writePng(thumbnail, small, error);
+    return tool::writePng(full, image, error) && tool::writePng(thumbnail, small, error);
 }
 
 // The frame files of the station's animation sequences: pictures of the
@@ -372,7 +357,7 @@ bool addAutomaticSatellites(const BuildOptions& o, SiteContent& c, QString* erro
         std::fprintf(stderr, "halvex-tool site: no tracking map: %s\n", qPrintable(why));
         return true;
     }
-    if (!writePng(QDir(o.directory).filePath(kTrackMap), *map, error))
+    if (!tool::writePng(QDir(o.directory).filePath(kTrackMap), *map, error))
         return false;
     c.trackMap = kTrackMap;
     return true;

@@ -227,7 +227,9 @@ TEST(ProductData, ListsAreReadableByTheirReaders) {
     for (const auto& url : urls) {
         EXPECT_GT(url.size() + 1, 4u);
         EXPECT_LE(url.size() + 1, 78u);
-        EXPECT_EQ(url.back(), '/');
+        // A folder a file name is appended to, or a whole feed address (a query)
+        // offered as it stands.
+        EXPECT_TRUE(url.back() == '/' || url.find('?') != std::string::npos) << url;
     }
     struct List {
         const char* file;
