@@ -2,7 +2,6 @@
 
 #include "app/audio_sources.h"
 #include "app/reception_settings.h"
-#include "audio/sdr_input.h"
 #include "element_update_offer.h"
 #include "halvex_configuration.h"
 #include "halvex_gps.h"

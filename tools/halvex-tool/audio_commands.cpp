@@ -8,6 +8,7 @@
 // the receiver audio that the interface would have turned into it, to try the
 // recording paths with pictures of any kind.
 
+#include "process_usage.h"
 #include "tool_command.h"
 
 #include "audio/demodulated_stream.h"
@@ -21,8 +22,6 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
-#include <sys/resource.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -31,24 +30,6 @@
 namespace {
 
 constexpr int kInterfaceRate = 4800;
-
-// The peak resident memory of this process, in megabytes.
-double peakMegabytes() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_maxrss) / 1024.0;
-}
-
-// The processor time this process has used, in seconds: on a machine shared
-// with other work the speed of one core, where the time on the clock is not.
-double processorSeconds() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    auto seconds = [](const timeval& t) {
-        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
-    };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
 
 std::vector<std::uint8_t> synthesisedPass(int minutes) {
     synth::AptPass pass;
@@ -68,7 +49,7 @@ int measure(const QString& path, bool iq) {
     const int rate = reader->sourceRateHz();
     using Clock = std::chrono::steady_clock;
     const auto start = Clock::now();
-    const double processorStart = processorSeconds();
+    const double processorStart = tool::processorSeconds();
     audio::DemodulatedStream stream(std::move(reader));
     std::vector<std::uint8_t> block(65536);
     long long samples = 0;
@@ -79,12 +60,12 @@ int measure(const QString& path, bool iq) {
             break;
     }
     const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
-    const double processor = std::max(processorSeconds() - processorStart, 1e-6);
+    const double processor = std::max(tool::processorSeconds() - processorStart, 1e-6);
     const double audioSeconds = static_cast<double>(samples) / kInterfaceRate;
     std::printf("%6d Hz%s %7.1f s of signal in %6.3f s of one core (%6.3f s on the clock): "
                 "%7.0f times real time, peak memory %5.1f MB",
                 rate, iq ? " I/Q" : "    ", audioSeconds, processor, elapsed,
-                audioSeconds / processor, peakMegabytes());
+                audioSeconds / processor, tool::peakMegabytes());
     if (const audio::SubcarrierClock* clock = stream.clock(); clock && clock->locked())
         std::printf(", timing followed at %+.0f ppm", clock->rateErrorPpm());
     std::printf("\n");

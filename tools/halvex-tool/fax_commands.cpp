@@ -3,6 +3,7 @@
 // decoder on a synthesised 20-minute broadcast, in a child run of this program
 // so that the peak memory reported is the decoding's own.
 
+#include "process_usage.h"
 #include "tool_command.h"
 
 #include "audio/audio_reader.h"
@@ -27,7 +28,6 @@
 #include <QThread>
 
 #include <csignal>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -174,21 +174,6 @@ int decodeFax(const QStringList& args) {
     return saved == static_cast<int>(pictures.size()) ? 0 : 2;
 }
 
-double processorSeconds() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    auto seconds = [](const timeval& t) {
-        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
-    };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
-
-double peakMegabytes() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_maxrss) / 1024.0;
-}
-
 // The child's part: decode one recording and say how fast and how big.
 int measureFax(const QString& path) {
     constexpr const char* kCommand = "bench-fax";
@@ -198,17 +183,17 @@ int measureFax(const QString& path) {
     if (!reader)
         return 2;
     const auto wall = std::chrono::steady_clock::now();
-    const double start = processorSeconds();
+    const double start = tool::processorSeconds();
     long long frames = 0;
     const auto pictures = decodeAll(*reader, o, &frames);
-    const double processor = std::max(processorSeconds() - start, 1e-6);
+    const double processor = std::max(tool::processorSeconds() - start, 1e-6);
     const double elapsed =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - wall).count();
     const double seconds = static_cast<double>(frames) / reader->rateHz();
     std::printf("%6d Hz %7.1f s of audio in %6.3f s of one core (%6.3f s on the clock): "
                 "%6.0f times real time, peak memory %5.1f MB\n",
                 reader->rateHz(), seconds, processor, elapsed, seconds / processor,
-                peakMegabytes());
+                tool::peakMegabytes());
     for (const audio::FaxPicture& p : pictures)
         std::printf("         picture: %d lines of %d, %d lpm, IOC %d, clock %+.0f ppm, %s\n",
                     p.lines(), p.width, p.lpm, p.ioc, p.clockPpm, p.describe().c_str());

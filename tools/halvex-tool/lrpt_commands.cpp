@@ -2,6 +2,7 @@
 // CADUs to one grey PNG per MSU-MR channel and a colour composite.
 
 #include "png_file.h"
+#include "process_usage.h"
 #include "tool_command.h"
 
 #include "lrpt/lrpt_decoder.h"
@@ -11,8 +12,6 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QTime>
-
-#include <sys/resource.h>
 
 #include <cstdio>
 
@@ -203,15 +202,6 @@ int decodeLrptCommand(const QStringList& args) {
     return 0;
 }
 
-double processorSeconds() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    auto seconds = [](const timeval& t) {
-        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
-    };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
-
 int benchLrpt(const QStringList& args) {
     constexpr const char* kCommand = "bench-lrpt";
     LrptArgs a;
@@ -220,12 +210,12 @@ int benchLrpt(const QStringList& args) {
     const std::optional<QByteArray> input = tool::readInputFile(kCommand, a.path);
     if (!input)
         return 2;
-    const double before = processorSeconds();
+    const double before = tool::processorSeconds();
     const lrpt::LrptResult result =
         lrpt::decodeLrpt(std::span(reinterpret_cast<const std::uint8_t*>(input->constData()),
                                    static_cast<std::size_t>(input->size())),
                          a.kind, a.options);
-    const double cpu = processorSeconds() - before;
+    const double cpu = tool::processorSeconds() - before;
     // Soft symbols: two bytes a symbol; hard bits four symbols a byte; a CADU
     // is 8192 symbols on air.
     const double bytes = static_cast<double>(input->size());
@@ -233,12 +223,10 @@ int benchLrpt(const QStringList& args) {
                            : a.kind == lrpt::InputKind::HardBits  ? bytes * 4
                                                                   : bytes / lrpt::kCaduBytes * 8192;
     const double realSeconds = symbols / kSymbolRate;
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
     printFrameStats(result);
     std::printf("processor time %.3f s for %.2f s of signal at 72k symbols/s: %.1f x real time\n",
                 cpu, realSeconds, cpu > 0 ? realSeconds / cpu : 0.0);
-    std::printf("peak memory %.1f MB\n", static_cast<double>(usage.ru_maxrss) / 1024.0);
+    std::printf("peak memory %.1f MB\n", tool::peakMegabytes());
     return 0;
 }
 
